@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Takes a fresh Debian 12 machine to one that can build and test the launcher.
+#
+# Debian 12 lacks SDL3 and has an ImGui too old for it, so both come from
+# Debian's own source packages of newer suites. They are fetched through a
+# private apt configuration (the system's sources are never touched: mixing
+# suites breaks a machine), checked against pinned SHA-256 sums, and kept in a
+# cache folder outside the checkout so that later runs need no network.
+#
+# A second run on a ready machine only checks and exits.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${VOSCA_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/vosca-kelpa-deps}
+
+sdl_version=3.2.10+ds-1
+sdl_orig=libsdl3_3.2.10+ds.orig.tar.xz
+sdl_sha256=dede2b1f08d2a7c6c5ec558258de75c846c5e3ea5e5687f8b2f9d896c8467335
+imgui_version=1.92.2b+ds-1
+imgui_orig=imgui_1.92.2b+ds.orig.tar.xz
+imgui_sha256=e7bd201d56b5ee90d24d5dac85e5c12f98bdb95410252a62d27b7f89e4566d48
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config git ca-certificates
+  # SDL3's X11, audio, input and GL back ends
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev
+  libxfixes-dev libxtst-dev libxkbcommon-dev libasound2-dev libpulse-dev
+  libudev-dev libdbus-1-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
+  # libraries we link
+  libzip-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # assets
+  python3 python3-fonttools fonts-inter fonts-inter-variable fonts-noto-cjk
+  # tests: a display, input, screenshots, the network client the launcher runs
+  xvfb xauth xdotool x11-utils imagemagick curl openssl
+)
+
+say() { printf "bootstrap: %s\n" "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing_packages() {
+  local p status
+  for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || printf '%s\n' "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages)
+  [ -z "$missing" ] && return 0
+  say "installing Debian packages: $(echo $missing)"
+  as_root apt-get update -qq >/dev/null
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends $missing >"$cache/apt-install.log" 2>&1 \
+    || { tail -20 "$cache/apt-install.log" >&2; say "apt-get install failed"; exit 1; }
+}
+
+# The address of the machine's own Debian mirror; it is read here every time
+# and never written into a file of the project.
+debian_mirror() {
+  local uri=""
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)
+  fi
+  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+    uri=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)
+  fi
+  [ -n "$uri" ] || { say "no Debian mirror found in the machine's apt sources" >&2; exit 1; }
+  printf '%s\n' "${uri%/}"
+}
+
+sha_ok() { # file, expected sum
+  [ -f "$1" ] && [ "$(sha256sum "$1" | cut -d' ' -f1)" = "$2" ]
+}
+
+fetch_sources() {
+  local dl=$cache/downloads
+  if sha_ok "$dl/$sdl_orig" "$sdl_sha256" && sha_ok "$dl/$imgui_orig" "$imgui_sha256"; then
+    return 0
+  fi
+  say "fetching the SDL3 and ImGui source packages"
+  local apt=$cache/apt mirror
+  mirror=$(debian_mirror)
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dl"
+  : > "$apt/sources.list"
+  for suite in trixie forky sid; do
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" >> "$apt/sources.list"
+  done
+  local opts=(-o "Dir::Etc::sourcelist=$apt/sources.list" -o "Dir::Etc::sourceparts=-"
+              -o "Dir::State::lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+              -o "APT::Get::List-Cleanup=0" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
+  apt-get "${opts[@]}" -qq update
+  (cd "$dl" && apt-get "${opts[@]}" -qq source --download-only \
+      "libsdl3=$sdl_version" "imgui=$imgui_version" >/dev/null)
+  # The mirror's lists carry the mirror address; nothing of it stays behind.
+  rm -f "$apt/sources.list"
+  sha_ok "$dl/$sdl_orig" "$sdl_sha256" || { say "SHA-256 mismatch: $sdl_orig" >&2; exit 1; }
+  sha_ok "$dl/$imgui_orig" "$imgui_sha256" || { say "SHA-256 mismatch: $imgui_orig" >&2; exit 1; }
+}
+
+build_sdl() {
+  local prefix=$cache/sdl3-$sdl_version
+  [ -f "$prefix/.complete" ] && return 0
+  say "building SDL3 $sdl_version (once; about a minute and a half)"
+  local src=$cache/src/sdl3
+  rm -rf "$src" "$prefix"
+  mkdir -p "$src"
+  tar -xJf "$cache/downloads/$sdl_orig" -C "$src" --strip-components=1
+  cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF \
+    -DSDL_STATIC=OFF -DSDL_SHARED=ON -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF \
+    -DSDL_PIPEWIRE=OFF -DSDL_JACK=OFF -DSDL_SNDIO=OFF -DSDL_IBUS=OFF \
+    -DSDL_VULKAN=OFF -DSDL_GPU=OFF -DSDL_RENDER_GPU=OFF -DSDL_RENDER_VULKAN=OFF \
+    -DSDL_CAMERA=OFF -DSDL_HIDAPI_LIBUSB=OFF >"$cache/sdl3-configure.log" 2>&1 \
+    || { tail -40 "$cache/sdl3-configure.log" >&2; exit 1; }
+  cmake --build "$src/build" -j"$(nproc)" >"$cache/sdl3-build.log" 2>&1 \
+    || { tail -40 "$cache/sdl3-build.log" >&2; exit 1; }
+  cmake --install "$src/build" >/dev/null
+  rm -rf "$src"
+  touch "$prefix/.complete"
+}
+
+unpack_imgui() {
+  local dir=$cache/imgui-$imgui_version
+  [ -f "$dir/.complete" ] && return 0
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  tar -xJf "$cache/downloads/$imgui_orig" -C "$dir" --strip-components=1
+  touch "$dir/.complete"
+}
+
+mkdir -p "$cache"
+install_packages
+fetch_sources
+build_sdl
+unpack_imgui
+# The build reads where the dependencies are from this file.
+cat > "$cache/deps.cmake" <<CMAKE
+set(VOSCA_SDL3_PREFIX "$cache/sdl3-$sdl_version")
+set(VOSCA_IMGUI_DIR "$cache/imgui-$imgui_version")
+CMAKE
+echo "$cache"

@@ -1,0 +1,34 @@
+#pragma once
+// Child processes for the network client and the update tool.
+//
+// Contract: the caller that started a process owns it alone: it waits for
+// it, reads its output, kills it and destroys it (SDL_Process is not thread
+// safe). Read the exit code with curl_exit_code after the process API has
+// reported the end (a non-blocking wait that returned true, or the whole
+// output read) and before SDL_DestroyProcess.
+//
+// Windows finds curl under %SystemRoot% and starts it in SDL's background
+// mode, reading the exit code by process id. On POSIX the background mode
+// double-forks and always reports 0, so there the child is an ordinary one
+// and its exit code comes from the process API.
+#include <string>
+
+struct SDL_Process;
+
+namespace setup {
+
+// The system's curl program as UTF-8. Windows: %SystemRoot%/System32/curl.exe
+// (throws "Windows system folder unavailable." without SystemRoot). POSIX: a
+// fixed absolute path, never searched on PATH nor taken from the environment.
+std::string system_curl();
+
+// Starts args[0] (an absolute path) with the null-terminated argument vector.
+// Standard input and error are discarded; standard output is piped to the
+// caller when pipe_stdout is true, else discarded. Null when nothing started.
+SDL_Process* start_curl(const char* const* args, bool pipe_stdout);
+
+// The exit code of a process the caller has seen end; -1 while it still runs
+// or when the code cannot be read (every caller treats -1 as a failed run).
+int curl_exit_code(SDL_Process* process);
+
+}  // namespace setup

@@ -1,0 +1,47 @@
+#include "shell/process.h"
+
+#include <SDL3/SDL.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace setup {
+
+std::string system_curl() {
+    const char* root = SDL_getenv("SystemRoot");
+    if (root == nullptr) throw std::runtime_error("Windows system folder unavailable.");
+    const auto path = std::filesystem::u8path(root) / std::filesystem::u8path("System32/curl.exe");
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+SDL_Process* start_curl(const char* const* args, bool pipe_stdout) {
+    const SDL_PropertiesID props = SDL_CreateProperties();
+    if (props == 0) return nullptr;
+    SDL_Process* process = nullptr;
+    if (SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args)) &&
+        SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_BACKGROUND_BOOLEAN, true) &&
+        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER,
+                              pipe_stdout ? SDL_PROCESS_STDIO_APP : SDL_PROCESS_STDIO_NULL)) {
+        process = SDL_CreateProcessWithProperties(props);
+    }
+    SDL_DestroyProperties(props);
+    return process;
+}
+
+int curl_exit_code(SDL_Process* process) {
+    const auto pid = static_cast<DWORD>(
+        SDL_GetNumberProperty(SDL_GetProcessProperties(process), SDL_PROP_PROCESS_PID_NUMBER, 0));
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (handle == nullptr) return -1;
+    DWORD code = 0;
+    const BOOL read = GetExitCodeProcess(handle, &code);
+    CloseHandle(handle);
+    if (!read || code == STILL_ACTIVE) return -1;
+    return static_cast<int>(code);
+}
+
+}  // namespace setup

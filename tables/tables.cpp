@@ -1,0 +1,1 @@
+// Anchor of the table libraries; the tables themselves stand in shipped/ and test/.
