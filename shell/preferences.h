@@ -1,0 +1,96 @@
+#pragma once
+// The INI settings store of "settings.ini", "launcher.ini" and "pilot.ini",
+// the one safe whole-file write of the launcher, and the online profile keys
+// kept in "settings.ini".
+//
+// The game program reads and writes "settings.ini" too, so a save rewrites
+// the file line by line and keeps everything it does not change: comments,
+// blank lines, unknown keys and sections, their order and exact text. Only
+// the line ends change: every line is written back ended by a single LF.
+//
+// Failures are std::runtime_error whose text is the player's sentence.
+// Threads: a store has no locking; one thread uses it at a time. The free
+// functions touch no shared state and are called from background tasks too.
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace setup {
+
+// The text without leading and trailing blanks, tabs, CRs and LFs. Nothing
+// else counts as white space.
+std::string trim(const std::string& text);
+
+// Replaces the whole content of `target` with `text`: written to an exclusive
+// temporary file beside it ("<name>.<counter>.new", owner-only on POSIX),
+// flushed to disk, then renamed over the target in one step. The target
+// keeps its old content on any failure and no temporary file stays behind.
+// Throws "Could not save your choices. Check the available storage and try
+// again." when the temporary file cannot be made, and "Could not update your
+// settings. Close any other copy of the game and try again." when it cannot
+// be put in place.
+void write_settings_file(const std::filesystem::path& target, const std::string& text);
+
+// 1 to 20 ASCII letters, digits, blanks, dots, underscores or hyphens, with
+// no blank at either end.
+bool valid_board_name(const std::string& text);
+
+class Preferences {
+public:
+    using Section = std::map<std::string, std::string>;
+    using Sections = std::map<std::string, Section>;
+
+    // Reads the file once; a missing or unreadable file gives an empty store.
+    // The store never reads the file again: build a new one to see changes
+    // made since by others.
+    explicit Preferences(std::filesystem::path file);
+
+    // The value from the file as read plus this store's changes; `fallback`
+    // when the section or key is absent (a present empty value gives "").
+    std::string get(const std::string& section, const std::string& key, const std::string& fallback) const;
+
+    // Records a change in memory; nothing is written before save().
+    void set(const std::string& section, const std::string& key, const std::string& value);
+
+    // Writes the pending changes into the file as it is on disk now, then
+    // forgets them. On failure it throws and the store is as before (its
+    // changes stay pending). To keep a live store untouched by a failed save,
+    // copy it, set and save on the copy, then move the copy in.
+    void save();
+
+    // True exactly when key in section "online" reads "true".
+    bool online_enabled(const char* key) const;
+
+    // --- Online profile keys of "settings.ini" ---
+
+    // The leaderboard name to show and send: "board_name" of "online" when
+    // valid, else "pilot" of "replays" when valid, else "".
+    std::string leaderboard_name() const;
+
+    // The score queue folder ("pending-scores/<automatic_scores>" beside the
+    // file) while both upload switches read "true", "board_name" is valid and
+    // the queue number is 1 to 20 digits; the empty path otherwise. Neither
+    // created nor tested.
+    std::filesystem::path score_queue() const;
+
+    // Changes name and sharing together and saves at once. Turning sharing on
+    // starts a new, empty score queue folder; turning it off writes "off" and
+    // "false" to both switches. Throws "Enter a leaderboard name of up to 20
+    // letters, numbers, spaces, dots, underscores or hyphens." for a bad
+    // name (an empty name only goes with share off), a
+    // std::filesystem::filesystem_error when the queue folder cannot be
+    // made, or a save error; the store is then unchanged.
+    void save_leaderboard_profile(bool share, const std::string& name);
+
+    // First run only (none of "automatic_scores", "score_uploads",
+    // "replay_uploads" holds a value): sharing off, onboarding "offer", the
+    // current name kept. Throws what save_leaderboard_profile throws; its own
+    // onboarding change then stays pending on this store.
+    void initialize_leaderboard_defaults();
+
+    Sections values;   // the file as read, with every set() applied
+    Sections pending;  // only the changes since the last successful save()
+    std::filesystem::path file;
+};
+
+}  // namespace setup
