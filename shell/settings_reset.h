@@ -1,0 +1,36 @@
+#pragma once
+// Returning the game settings and control bindings of both editions to their
+// defaults, as one small transaction over "settings.ini" and "launcher.ini".
+#include <filesystem>
+#include <functional>
+
+namespace setup {
+
+// Removes from "settings.ini" and "launcher.ini" in `data_folder` every line
+// that sets a game, display, sound, touch or control setting, and puts the
+// default difficulty and volume lines under the first "[game]" and
+// "[audio]" headers of "settings.ini" (adding the sections when missing).
+// Every other byte of both files stays, line endings included; "pilot.ini"
+// is never touched. Both rewritten files are prepared in a scratch folder
+// ".settings-reset-<counter>" in the data folder and renamed over the
+// originals only if neither changed since it was read; a failure puts back
+// what was already replaced. When nothing would change, nothing is written.
+//
+// Throws std::runtime_error with the player's sentence, or passes on a
+// std::filesystem::filesystem_error with the library's own description. When
+// a restore fails, the scratch folder stays and the sentence names it.
+// Interface thread; blocks until both files are written.
+void reset_game_settings(const std::filesystem::path& data_folder);
+
+// Points where tests step in to play another program touching the files at
+// the worst moment. Not for the launcher's own use.
+struct ResetProbe {
+    // Right after the scratch folder was created.
+    std::function<void(const std::filesystem::path& reset_folder)> folder_created;
+    // Right before a prepared file (0 settings.ini, 1 launcher.ini) is
+    // compared with its first reading and replaced.
+    std::function<void(const std::filesystem::path& reset_folder, int file_index)> before_commit;
+};
+void reset_game_settings(const std::filesystem::path& data_folder, const ResetProbe& probe);
+
+}  // namespace setup
