@@ -1,0 +1,112 @@
+// What the installed "disc" folder holds: cheap checks by size and sheet text
+// for the interface thread, and the full SHA-1 verification for a task.
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "import/saturn_disc.h"
+#include "import/saturn_tracks.h"
+#include "import/sha1.h"
+
+namespace fs = std::filesystem;
+
+namespace disc {
+namespace {
+
+bool has_size(const fs::path& path, std::uint64_t expected) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return !error && size == expected;
+}
+
+// Size and time of a regular file (links followed), or none.
+std::optional<FileStamp> stamp_of(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::is_regular_file(status)) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return std::nullopt;
+    const fs::file_time_type time = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    return FileStamp{static_cast<std::uint64_t>(size), static_cast<std::int64_t>(nanoseconds)};
+}
+
+}  // namespace
+
+namespace detail {
+
+bool installed(const fs::path& folder, const Table& table) {
+    for (const Track& row : table) {
+        if (!usable(row) || !has_size(folder / name(row.number), row.size)) return false;
+    }
+    const std::string expected = cue_text();
+    const fs::path cue = folder / "game.cue";
+    if (!has_size(cue, expected.size())) return false;
+    std::ifstream in(cue, std::ios::binary);
+    if (!in) return false;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return !in.bad() && text == expected;
+}
+
+std::optional<Stamp> installed_stamp(const fs::path& folder, const Table& table) {
+    Stamp stamp;
+    stamp.reserve(table.size() + 1);
+    for (const Track& row : table) {
+        const auto pair = stamp_of(folder / name(row.number));
+        if (!usable(row) || !pair || pair->first != row.size) return std::nullopt;
+        stamp.push_back(*pair);
+    }
+    const auto cue = stamp_of(folder / "game.cue");
+    if (!cue) return std::nullopt;
+    stamp.push_back(*cue);
+    return stamp;
+}
+
+bool verified(const fs::path& folder, const Table& table, Progress& progress) {
+    if (!installed(folder, table)) return false;
+    for (const Track& row : table) {
+        try {
+            if (!digest_matches(file_sha1(folder / name(row.number), progress), row.sha1)) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return !progress.cancel.load();
+}
+
+}  // namespace detail
+
+bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b) { return a && b && *a == *b; }
+
+std::string file_sha1(const fs::path& path, Progress& progress) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + path.filename().string());
+    const auto buffer = std::make_unique<char[]>(detail::chunk_size);
+    Sha1 sha;
+    for (;;) {
+        if (progress.cancel.load()) throw std::runtime_error("verification cancelled");
+        in.read(buffer.get(), static_cast<std::streamsize>(detail::chunk_size));
+        const std::streamsize n = in.gcount();
+        sha.update(buffer.get(), static_cast<std::uint64_t>(n));
+        progress.done.fetch_add(static_cast<std::uint64_t>(n));
+        if (n < static_cast<std::streamsize>(detail::chunk_size)) break;
+    }
+    if (!in.eof() || in.bad()) throw std::runtime_error("cannot read " + path.filename().string() + " to its end");
+    return sha.finish();
+}
+
+bool installed(const fs::path& folder) { return detail::installed(folder, detail::tracks()); }
+
+std::optional<Stamp> installed_stamp(const fs::path& folder) {
+    return detail::installed_stamp(folder, detail::tracks());
+}
+
+bool verified(const fs::path& folder, Progress& progress) {
+    return detail::verified(folder, detail::tracks(), progress);
+}
+
+}  // namespace disc
