@@ -1,0 +1,46 @@
+// Checks of the installed arcade images. They answer the interface thread
+// (installed editions, Files page badges) and therefore never throw.
+#include <exception>
+#include <system_error>
+
+#include "import/arcade.h"
+#include "import/arcade_images.h"
+
+namespace arcade {
+
+namespace fs = std::filesystem;
+using namespace detail;
+
+bool installed(const std::filesystem::path& folder) {
+    for (const ImageRow& row : image_rows) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(folder / row.name, error);
+        if (error || size != row.size) return false;
+    }
+    return true;
+}
+
+bool verified(const std::filesystem::path& folder) {
+    if (!installed(folder)) return false;
+    try {
+        for (std::size_t row = 0; row < image_rows.size(); ++row) {
+            require_image(read_file(folder / image_rows[row].name, image_rows[row].size), row);
+        }
+    } catch (const std::exception&) {
+        // Any failure (an image replaced or unreadable, even memory) means not verified.
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<Stamp>> installed_stamp(const std::filesystem::path& folder) {
+    std::vector<Stamp> stamps;
+    for (const ImageRow& row : image_rows) {
+        const std::optional<Stamp> stamp = stamp_of(folder / row.name);
+        if (!stamp || stamp->first != row.size) return std::nullopt;
+        stamps.push_back(*stamp);
+    }
+    return stamps;
+}
+
+}  // namespace arcade

@@ -1,0 +1,94 @@
+#pragma once
+// Inside of the arcade importer: the image table, the ZIP reading and the
+// image builders. Only import/arcade_*.cpp and their tests include this; the
+// rest of the launcher goes through import/arcade.h.
+//
+// Every failure is a std::runtime_error whose what() is the player's final
+// English sentence. Nothing here writes to disk or keeps shared state, so the
+// functions may run on the import task's thread and on the interface thread.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/arcade.h"
+#include "import/progress.h"
+
+namespace arcade {
+
+// Expected SHA-1 digests (40 lowercase hexadecimal digits) of "cartridge.bin",
+// "firmware.bin" and "cabinet.bin", in that order. They belong to the one
+// supported ROM set, so they live in a data table linked as a choice: the
+// shipped launcher links tables/shipped/arcade_images.cpp, tests link
+// tables/test/arcade_images.cpp (digests of the synthetic fixture set).
+// A digest that is not 40 lowercase hexadecimal digits accepts no image.
+extern const std::array<std::string_view, 3> image_digests;
+
+namespace detail {
+
+using Bytes = std::vector<std::uint8_t>;
+// Cartridge, firmware and cabinet, indexed like `image_rows`.
+using Images = std::array<Bytes, 3>;
+
+struct ImageRow {
+    std::string_view name;  // file name inside the "stv" folder
+    std::uint64_t size;     // exact size in bytes
+};
+
+inline constexpr std::size_t cartridge = 0;
+inline constexpr std::size_t firmware = 1;
+inline constexpr std::size_t cabinet = 2;
+
+// Always walked in this order: it is the write order of the import and the
+// meaning of its step numbers.
+inline constexpr std::array<ImageRow, 3> image_rows{{
+    {"cartridge.bin", 18874368},
+    {"firmware.bin", 524288},
+    {"cabinet.bin", 128},
+}};
+
+// A ZIP is read whole into memory; larger files are refused before reading.
+inline constexpr std::uint64_t zip_limit = 134217728;
+
+// The whole file, which must hold 1 to `limit` bytes; else
+// "Cannot read <file name>.". The size is checked before anything is read.
+Bytes read_file(const std::filesystem::path& path, std::uint64_t limit);
+
+// "firmware.bin" built from a BIOS ZIP.
+Bytes read_bios(const std::filesystem::path& zip);
+
+// Builds the cartridge into images[cartridge] and the cabinet into
+// images[cabinet] from a game ZIP; images[firmware] is not touched. When
+// `progress` is given only its cancel flag is read, before each of the four
+// large chips ("Import cancelled.").
+void read_game(const std::filesystem::path& zip, Images& images, disc::Progress* progress);
+
+// Returns when `image` has the size and digest of row `row`, else throws the
+// row's sentence ("Choose the Japanese ST-V BIOS." for the firmware,
+// "Choose the original brannoch arcade set." otherwise).
+void require_image(const Bytes& image, std::size_t row);
+
+// True only when `expected` is a well-formed digest equal to `actual`, so an
+// unfilled (empty) table entry never accepts anything.
+bool digest_matches(std::string_view actual, std::string_view expected);
+
+// The 128-byte cabinet settings memory derived from the program chip as
+// stored in the ZIP (at least 0xF50 bytes).
+Bytes cabinet_image(const Bytes& program);
+
+// Stamp of a regular file (links followed); empty when it is missing, not a
+// regular file, or its size or time cannot be read. Never throws.
+std::optional<Stamp> stamp_of(const std::filesystem::path& path);
+
+// The path's last component in UTF-8, as the player's messages name files.
+std::string utf8_name(const std::filesystem::path& path);
+
+// Lower-cases ASCII capitals only; other bytes, UTF-8 included, stay as they are.
+std::string lower_ascii(std::string text);
+
+}  // namespace detail
+}  // namespace arcade

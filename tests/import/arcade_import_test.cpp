@@ -1,0 +1,390 @@
+// The arcade choice, its import through a staging folder, and the checks of
+// the installed images.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/arcade_zips.h"
+#include "import/arcade.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using arcade::Files;
+using arcade::ZipKind;
+using testing_support::read_file;
+using testing_support::write_file;
+
+std::string failure_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// The stamp as the Files page would take it: size and file-clock nanoseconds.
+arcade::Stamp stamp(const fs::path& path) {
+    const auto time = fs::last_write_time(path).time_since_epoch();
+    return {fs::file_size(path), std::chrono::duration_cast<std::chrono::nanoseconds>(time).count()};
+}
+
+// Every file below `folder` with its content, to prove a folder untouched.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? read_file(entry.path()) : "<dir>";
+    }
+    return files;
+}
+
+bool staging_left(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("arcade-import-")) return true;
+    }
+    return false;
+}
+
+void expect_images(const fs::path& folder) {
+    EXPECT_EQ(fixtures::describe_difference(read_file(folder / "cartridge.bin"), fixtures::expected_cartridge()), "");
+    EXPECT_EQ(fixtures::describe_difference(read_file(folder / "firmware.bin"), fixtures::expected_firmware()), "");
+    EXPECT_EQ(fixtures::describe_difference(read_file(folder / "cabinet.bin"),
+                                            fixtures::expected_cabinet(fixtures::chip_content(1))),
+              "");
+}
+
+void flip_byte(const fs::path& file, std::size_t at) {
+    std::string bytes = read_file(file);
+    bytes.at(at) = static_cast<char>(bytes.at(at) ^ 0x01);
+    write_file(file, bytes);
+}
+
+std::string damaged_bios_zip() {
+    auto entries = fixtures::bios_entries();
+    entries[0].stored = true;
+    std::string zip = fixtures::make_zip(entries);
+    fixtures::damage_entry(zip, "epr-20091.ic8");
+    return zip;
+}
+
+TEST(ArcadeSelect, OneChoiceFillsBothSlotsFromBesideIt) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_set(dir / "set");
+    write_file(dir / "upper" / "STVBIOS.ZIP", fixtures::bios_zip());
+    write_file(dir / "upper" / "BRANNOCH.ZIP", fixtures::game_zip());
+    struct Case {
+        fs::path chosen;
+        ZipKind kind;
+        fs::path folder;  // where both ZIPs are
+        const char* bios;
+        const char* game;
+    };
+    const std::vector<Case> cases{
+        {dir / "set" / "stvbios.zip", ZipKind::bios, dir / "set", "stvbios.zip", "brannoch.zip"},
+        {dir / "set" / "brannoch.zip", ZipKind::game, dir / "set", "stvbios.zip", "brannoch.zip"},
+        {dir / "set" / "brannoch.zip", ZipKind::any, dir / "set", "stvbios.zip", "brannoch.zip"},
+        {dir / "set", ZipKind::any, dir / "set", "stvbios.zip", "brannoch.zip"},
+        {dir / "upper" / "STVBIOS.ZIP", ZipKind::bios, dir / "upper", "STVBIOS.ZIP", "BRANNOCH.ZIP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.string() + " kind " + std::to_string(static_cast<int>(c.kind)));
+        Files files;
+        files.folder = dir / "elsewhere";
+        files.select(c.chosen, c.kind);
+        EXPECT_EQ(files.bios_zip, c.folder / c.bios);
+        EXPECT_EQ(files.game_zip, c.folder / c.game);
+        EXPECT_EQ(files.bios_stamp, stamp(c.folder / c.bios));
+        EXPECT_EQ(files.game_stamp, stamp(c.folder / c.game));
+        EXPECT_TRUE(files.folder.empty());
+    }
+}
+
+TEST(ArcadeSelect, RefusalsNameTheProblemAndKeepTheChoice) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_set(dir / "set");
+    write_file(dir / "other" / "roms.zip", fixtures::bios_zip());
+    fs::create_directories(dir / "folder-named" / "stvbios.zip");
+    fs::create_directories(dir / "empty");
+    write_file(dir / "damaged" / "stvbios.zip", damaged_bios_zip());
+    auto other_bios = fixtures::bios_entries();
+    other_bios[0].bytes[77] ^= 1;
+    write_file(dir / "otherbios" / "stvbios.zip", fixtures::make_zip(other_bios));
+    auto other_game = fixtures::game_entries();
+    other_game[3].bytes[4242] ^= 1;
+    write_file(dir / "othergame" / "brannoch.zip", fixtures::make_zip(other_game));
+    // Only bad ZIPs inside: their own faults are not reported for a folder.
+    write_file(dir / "bad" / "stvbios.zip", damaged_bios_zip());
+    write_file(dir / "bad" / "brannoch.zip", "not an archive");
+
+    const char* either = "Choose brannoch.zip (game ROM) or stvbios.zip (Japanese BIOS).";
+    const char* none = "No valid Arcade game or BIOS ZIP found. Keep brannoch.zip and stvbios.zip zipped.";
+    struct Case {
+        fs::path chosen;
+        ZipKind kind;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {dir / "absent.zip", ZipKind::any, "Location not found."},
+        {dir / "set" / "stvbios.zip", ZipKind::game, "Choose brannoch.zip (Arcade game)."},
+        {dir / "set" / "brannoch.zip", ZipKind::bios, "Choose stvbios.zip (Japanese ST-V BIOS)."},
+        {dir / "other" / "roms.zip", ZipKind::any, either},
+        {dir / "folder-named" / "stvbios.zip", ZipKind::bios, either},
+        {dir / "empty", ZipKind::any, none},
+        {dir / "bad", ZipKind::any, none},
+        {dir / "damaged" / "stvbios.zip", ZipKind::bios, "Damaged chip: epr-20091.ic8"},
+        {dir / "otherbios" / "stvbios.zip", ZipKind::any, "Choose the Japanese ST-V BIOS."},
+        {dir / "othergame" / "brannoch.zip", ZipKind::game, "Choose the original brannoch arcade set."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.string());
+        Files files;
+        files.folder = dir / "installed";
+        const Files before = files;
+        EXPECT_EQ(failure_of([&] { files.select(c.chosen, c.kind); }), c.message);
+        EXPECT_EQ(files, before);
+    }
+}
+
+TEST(ArcadeSelect, LaterChoicesFillWhatIsMissingOrReplaceTheirSlot) {
+    testing_support::TempDir dir;
+    write_file(dir / "a" / "stvbios.zip", fixtures::bios_zip());
+    fixtures::write_arcade_set(dir / "b");
+    write_file(dir / "c" / "stvbios.zip", fixtures::bios_zip());
+    write_file(dir / "c" / "brannoch.zip", "damaged companion");
+    fs::create_directories(dir / "empty");
+    fixtures::write_arcade_images(dir / "installed");
+
+    Files files;
+    // A bad game ZIP beside the BIOS is passed over without a word.
+    files.select(dir / "c" / "stvbios.zip", ZipKind::bios);
+    EXPECT_EQ(files.bios_zip, dir / "c" / "stvbios.zip");
+    EXPECT_TRUE(files.game_zip.empty());
+    EXPECT_FALSE(files.game_stamp.has_value());
+
+    // A folder fills only the missing slot; the BIOS chosen earlier stays
+    // although another one lies there, also when the game ZIP is chosen itself.
+    files.select(dir / "b", ZipKind::any);
+    EXPECT_EQ(files.bios_zip, dir / "c" / "stvbios.zip");
+    EXPECT_EQ(files.game_zip, dir / "b" / "brannoch.zip");
+    files.select(dir / "b" / "brannoch.zip", ZipKind::game);
+    EXPECT_EQ(files.bios_zip, dir / "c" / "stvbios.zip");
+    EXPECT_EQ(files.game_zip, dir / "b" / "brannoch.zip");
+
+    // A choice replaces the slot it names.
+    files.select(dir / "a" / "stvbios.zip", ZipKind::bios);
+    EXPECT_EQ(files.bios_zip, dir / "a" / "stvbios.zip");
+    EXPECT_EQ(files.bios_stamp, stamp(dir / "a" / "stvbios.zip"));
+
+    // An installed folder sets only the folder ...
+    const Files zips = files;
+    files.select(dir / "installed", ZipKind::any);
+    EXPECT_EQ(files.folder, dir / "installed");
+    EXPECT_EQ(files.bios_zip, zips.bios_zip);
+    EXPECT_EQ(files.game_zip, zips.game_zip);
+
+    // ... and an empty folder, with ZIPs already chosen, only clears it.
+    files.select(dir / "empty", ZipKind::any);
+    EXPECT_EQ(files, zips);
+}
+
+TEST(ArcadeSelect, ZipChangedWhileCheckedMustBeChosenAgain) {
+    testing_support::TempDir dir;
+    const fs::path zip = dir / "brannoch.zip";
+    write_file(zip, fixtures::game_zip());
+    std::atomic<bool> stop{false};
+    std::thread toucher([&] {
+        std::error_code ignored;
+        const auto base = fs::last_write_time(zip, ignored);
+        for (int i = 1; !stop.load(); ++i) {
+            fs::last_write_time(zip, base + std::chrono::seconds(i), ignored);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    Files files;
+    const std::string message = failure_of([&] { files.select(zip, ZipKind::game); });
+    stop.store(true);
+    toucher.join();
+    EXPECT_EQ(message, "The ZIP changed during verification. Choose it again.");
+    EXPECT_EQ(files, Files{});
+}
+
+TEST(ArcadeImport, BuildsTheImagesIntoAFolderThatDidNotExist) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_set(dir / "set");
+    Files files;
+    files.game_zip = dir / "set" / "brannoch.zip";
+    files.bios_zip = dir / "set" / "stvbios.zip";
+    const fs::path stv = dir / "data" / "stv";
+    disc::Progress progress;
+    arcade::import(files, stv, progress);
+
+    expect_images(stv);
+    EXPECT_EQ(snapshot(stv).size(), 3u);
+    EXPECT_EQ(progress.step.load(), 3);
+    EXPECT_FALSE(staging_left(dir / "data"));
+    EXPECT_TRUE(arcade::installed(stv));
+    EXPECT_TRUE(arcade::verified(stv));
+}
+
+TEST(ArcadeImport, RewritesFromAnInstalledFolderIncludingItsOwn) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_images(dir / "data" / "stv");
+    write_file(dir / "data" / "stv" / "cabinet.bin", "stale");  // replaced by the import below
+    fixtures::write_arcade_images(dir / "source");
+    Files files;
+    files.folder = dir / "source";
+    disc::Progress progress;
+    arcade::import(files, dir / "data" / "stv", progress);
+    expect_images(dir / "data" / "stv");
+
+    files.folder = dir / "data" / "stv";
+    arcade::import(files, dir / "data" / "stv", progress);
+    expect_images(dir / "data" / "stv");
+    EXPECT_FALSE(staging_left(dir / "data"));
+}
+
+TEST(ArcadeImport, FailuresLeaveTheDestinationAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& source)> spoil;
+        bool from_zips;
+        bool cancel;
+        const char* message;
+        int step;  // images written before the failure
+    };
+    const std::vector<Case> cases{
+        {"cabinet changed", [](const fs::path& s) { flip_byte(s / "cabinet.bin", 40); }, false, false,
+         "Choose the original brannoch arcade set.", 2},
+        {"firmware changed", [](const fs::path& s) { flip_byte(s / "firmware.bin", 0); }, false, false,
+         "Choose the Japanese ST-V BIOS.", 1},
+        {"firmware too long",
+         [](const fs::path& s) { write_file(s / "firmware.bin", read_file(s / "firmware.bin") + "x"); }, false,
+         false, "Cannot read firmware.bin.", 0},
+        {"cartridge missing", [](const fs::path& s) { fs::remove(s / "cartridge.bin"); }, false, false,
+         "Cannot read cartridge.bin.", 0},
+        {"cancelled, from a folder", [](const fs::path&) {}, false, true, "Import cancelled.", 0},
+        {"cancelled, from the ZIPs", [](const fs::path&) {}, true, true, "Import cancelled.", 0},
+        {"BIOS ZIP gone", [](const fs::path& s) { fs::remove(s / "stvbios.zip"); }, true, false,
+         "Cannot read stvbios.zip.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const fs::path source = dir / "source";
+        const fs::path stv = dir / "data" / "stv";
+        write_file(stv / "cartridge.bin", "older cartridge");
+        write_file(stv / "notes.txt", "kept");
+        Files files;
+        if (c.from_zips) {
+            fixtures::write_arcade_set(source);
+            files.game_zip = source / "brannoch.zip";
+            files.bios_zip = source / "stvbios.zip";
+        } else {
+            fixtures::write_arcade_images(source);
+            files.folder = source;
+        }
+        c.spoil(source);
+        const auto before = snapshot(stv);
+        disc::Progress progress;
+        progress.cancel.store(c.cancel);
+        EXPECT_EQ(failure_of([&] { arcade::import(files, stv, progress); }), c.message);
+        EXPECT_EQ(progress.step.load(), c.step);
+        EXPECT_EQ(snapshot(stv), before);
+        EXPECT_FALSE(staging_left(dir / "data"));
+    }
+}
+
+// Runs in a death-test child: imports with the size of any written file
+// capped, prints the failure and exits with the step reached.
+[[noreturn]] void import_with_file_limit(const Files& files, const fs::path& stv, rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);  // make the write fail instead of killing the process
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    disc::Progress progress;
+    std::fputs(failure_of([&] { arcade::import(files, stv, progress); }).c_str(), stderr);
+    std::_Exit(progress.step.load());
+}
+
+TEST(ArcadeImport, FullDiskGivesItsSentence) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_images(dir / "source");
+    write_file(dir / "data" / "stv" / "notes.txt", "kept");
+    Files files;
+    files.folder = dir / "source";
+    // The child may write no file beyond 1 MiB: the cartridge cannot be saved.
+    EXPECT_EXIT(import_with_file_limit(files, dir / "data" / "stv", 1 << 20), ::testing::ExitedWithCode(0),
+                "Cannot save arcade files\\. Free 25 MB and retry\\.");
+    EXPECT_FALSE(staging_left(dir / "data"));
+    EXPECT_EQ(snapshot(dir / "data" / "stv").size(), 1u);
+}
+
+TEST(ArcadeChecks, TellInstalledIntactAndChangedApart) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& stv)> change;
+        bool installed;
+        bool verified;
+    };
+    const std::vector<Case> cases{
+        {"as imported", [](const fs::path&) {}, true, true},
+        {"cabinet byte changed", [](const fs::path& stv) { flip_byte(stv / "cabinet.bin", 127); }, true, false},
+        {"cartridge byte changed", [](const fs::path& stv) { flip_byte(stv / "cartridge.bin", 0x1000000); }, true,
+         false},
+        {"firmware one byte longer",
+         [](const fs::path& stv) { write_file(stv / "firmware.bin", read_file(stv / "firmware.bin") + "x"); }, false,
+         false},
+        {"cartridge missing", [](const fs::path& stv) { fs::remove(stv / "cartridge.bin"); }, false, false},
+        {"cabinet is a folder",
+         [](const fs::path& stv) {
+             fs::remove(stv / "cabinet.bin");
+             fs::create_directory(stv / "cabinet.bin");
+         },
+         false, false},
+        {"no folder at all", [](const fs::path& stv) { fs::remove_all(stv); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const fs::path stv = dir / "stv";
+        fixtures::write_arcade_images(stv);
+        c.change(stv);
+        EXPECT_EQ(arcade::installed(stv), c.installed);
+        EXPECT_EQ(arcade::verified(stv), c.verified);
+        const auto stamps = arcade::installed_stamp(stv);
+        ASSERT_EQ(stamps.has_value(), c.installed);
+        if (stamps) {
+            const std::vector<arcade::Stamp> expected{stamp(stv / "cartridge.bin"), stamp(stv / "firmware.bin"),
+                                                      stamp(stv / "cabinet.bin")};
+            EXPECT_EQ(*stamps, expected);
+        }
+    }
+}
+
+TEST(ArcadeChecks, StampFollowsAReplacedImage) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_images(dir / "stv");
+    const auto first = arcade::installed_stamp(dir / "stv");
+    ASSERT_TRUE(first.has_value());
+    const auto later = fs::last_write_time(dir / "stv" / "firmware.bin") + std::chrono::seconds(5);
+    fs::last_write_time(dir / "stv" / "firmware.bin", later);
+    const auto second = arcade::installed_stamp(dir / "stv");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ((*first)[0], (*second)[0]);
+    EXPECT_EQ((*first)[2], (*second)[2]);
+}
+
+}  // namespace
