@@ -48,10 +48,10 @@ inline constexpr std::string_view key = "enable_imra";
 }
 
 // The index of `word` in `table`, or -1.
-template <std::size_t N>
-constexpr int vocabulary_index(const std::array<std::string_view, N>& table, std::string_view word) {
+template <typename Word, std::size_t N>
+constexpr int vocabulary_index(const std::array<Word, N>& table, std::string_view word) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (table[i] == word) return static_cast<int>(i);
+        if (std::string_view(table[i]) == word) return static_cast<int>(i);
     }
     return -1;
 }

@@ -1,0 +1,224 @@
+#pragma once
+// The launcher's one state object.
+//
+// Contract: built once by the entry point from the main window and the
+// launcher's folders, touched only by the interface thread, destroyed before
+// the toolkit and SDL shut down. Every page and poll is a member function,
+// defined in its subsystem's folder (one file per page or concern);
+// shell/wizard.cpp holds construction, destruction and the frame dispatch.
+// Background tasks never see the wizard: they get values, the data folder and
+// a progress record, and return result records through their futures.
+#include <SDL3/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "import/arcade.h"
+#include "import/progress.h"
+#include "launch/practise.h"
+#include "online/replay_transfer.h"
+#include "online/score_notice.h"
+#include "shell/display_modes.h"
+#include "shell/paths.h"
+#include "shell/preferences.h"
+#include "shell/types.h"
+#include "update/launcher_update.h"
+
+struct ImFont;
+struct SDL_Texture;
+
+namespace vosca_controls {
+// The Quick Setup walk-through: the input accepted at each of its nine
+// steps, the step awaiting input (-1 idle) and the device kind it latched.
+struct QuickSetup {
+    std::array<int, 9> inputs{};
+    int step = -1;
+    bool gamepad = false;
+};
+}  // namespace vosca_controls
+
+namespace setup {
+
+// Size and modification time (file-clock nanoseconds) of each installed file
+// a badge was verified for.
+using FileStamp = std::vector<std::pair<std::uint64_t, std::int64_t>>;
+
+class Wizard {
+public:
+    // Result of the game-data import task.
+    struct ImportResult {
+        std::string error;                   // player's text; empty on success or when nothing ran
+        std::optional<arcade::Files> files;  // the accepted arcade choice (arcade kind only)
+        bool imported = false;               // the importer returned normally
+    };
+    // Result of the background Saturn disc verification.
+    struct SaturnBadgeResult {
+        FileStamp stamp;  // the files the check was started for
+        bool verified = false;
+    };
+    // One entry listed by the in-launcher file chooser.
+    struct FileChoice {
+        std::filesystem::path path;
+        bool folder = false;
+    };
+
+    Wizard(SDL_Window* window, Paths paths);
+    ~Wizard();
+    Wizard(const Wizard&) = delete;
+    Wizard& operator=(const Wizard&) = delete;
+
+    // --- Frame loop entry points (shell/) ---
+    void handle_event(const SDL_Event& event);
+    void draw(SDL_Texture* logo);
+    void show_launcher();
+
+    // --- Page navigation and page choices (shell/navigation.cpp) ---
+    void show_page(Page page);
+    bool save_options();
+    void load_choices();
+    void refresh_next_extend_choice();
+    void sync_play_edition();
+
+    // --- Installed editions and game art (shell/installed_editions.cpp) ---
+    void refresh_games();
+    int practise_ship_count() const;
+    int practise_bomb_limit() const;
+
+    // --- Gamepads (hooks until the events and gamepads land) ---
+    void open_controller(SDL_JoystickID id);
+    void use_controller(SDL_JoystickID id);
+
+    // --- Polls called by the frame loop (hooks until their subsystems land) ---
+    void poll_scores();
+    bool poll_running_game();  // true while the game runs
+    void poll_import();
+    bool dialog_open();
+    void cancel_saturn_badge_check();
+
+    // --- Online hooks the shell calls ---
+    void refresh_replays();
+    void request_board(std::uint32_t page, bool refetch);
+
+    // --- Self-update screens (hooks until self-update lands) ---
+    int draw_startup_update();
+    void open_update_notes();
+
+    // ---------------------------------------------------------------------
+    // State, in the order the constructor builds it.
+    bool japanese = false;
+    SDL_Window* window = nullptr;
+    ImFont* heading_font = nullptr;
+    Paths paths;
+    LauncherUpdate update;
+    Preferences settings_ini;
+    Preferences pilot_ini;
+    Selection selection;
+    disc::Progress import_progress;
+    std::future<ImportResult> import_task;
+    Page page = Page::files;
+    Page return_page = Page::replays;
+    bool controller_mode = false;
+    bool ui_busy = false;
+
+    // In-launcher file chooser.
+    bool picker_open = false;
+    std::filesystem::path picker_folder;
+    std::vector<FileChoice> picker_entries;
+    std::string picker_error;
+    FileDialog dialog_kind = FileDialog::game_folder;
+
+    // Replays and the running game's recording.
+    std::filesystem::path selected_replay;
+    std::filesystem::path running_replay;
+    bool running_records = false;
+    std::future<ReplayTransfer> transfer_task;
+    std::future<int> board_task;  // the leaderboard fetch; its record type arrives with the online client
+    std::uint32_t board_page = 1;
+    bool include_score = false;
+    std::string pilot_message;
+    std::future<ReplayTransfer> upload_task;
+    score_notice::Notice current_notice;
+    std::uint64_t notice_until = 0;
+    std::filesystem::path toast_file;
+
+    // The game's own pixel font and icon, taken from the installed data.
+    std::optional<std::array<std::uint8_t, 3040>> game_font;
+    std::optional<std::array<std::uint8_t, 32>> game_icon_tile;
+
+    std::string pending_watch;
+    arcade::Files pending_arcade;
+
+    // Files page badges.
+    bool arcade_ready = false;
+    bool saturn_verified = false;
+    bool imra_ready = false;
+    bool saturn_check_started = false;
+    std::optional<FileStamp> arcade_stamp;
+    std::optional<FileStamp> saturn_stamp;
+    disc::Progress check_progress;
+    std::future<SaturnBadgeResult> saturn_check;
+    std::uint64_t next_badge_refresh = 0;
+    std::deque<std::string> pending_imports;
+    Game import_kind = Game::saturn;
+
+    bool saturn_installed = false;
+    bool arcade_installed = false;
+    bool imra_installed = false;
+    bool quit_requested = false;
+    std::string error_text;
+    std::string info_text;
+
+    SDL_AudioStream* test_stream = nullptr;
+    SDL_Process* game_process = nullptr;
+    std::map<SDL_JoystickID, SDL_Gamepad*> pads;
+    SDL_JoystickID current_pad = 0;
+    int capture_control = -1;
+    bool capture_gamepad = false;
+    bool focus_request = true;
+    std::array<bool, 2> trigger_latches{};
+
+    // Page choices of the Graphics, Sound and HUD pages, written when the page is left.
+    int volume = 85;
+    std::array<int, 3> channel_volumes{};
+    int window_mode = 0;  // 0 windowed, 1 borderless, 2 exclusive full screen
+    bool reduce_input_delay = true;
+    bool reduce_input_delay_dirty = false;
+    vosca_extend::Position next_extend_position = vosca_extend::Position::off;
+    vosca_extend::Position fps_position = vosca_extend::Position::off;
+    vosca_extend::Position credits_position = vosca_extend::Position::bottom_center;
+    vosca_extend::Position p2_prompt_position = vosca_extend::Position::top_right;
+    bool next_extend_dirty = false;
+    int rank_hud_location = 0;
+    int rank_units = 0;
+    int picture_scale = 0;
+    vosca_output::ModeSize output_resolution{0, 0};
+    setup::output_resolution::DisplayModes display_modes;
+    std::uint64_t display_modes_until = 0;
+    int renderer = 0;
+    int vsync = 0;
+    int reflex = 0;
+    int crt_filter = 0;
+    int rank_hud = 3;
+    std::array<const char*, 3> vsync_names = {"off", "on", "adaptive"};
+    std::array<const char*, 3> reflex_names = {"off", "on", "boost"};
+    vosca_controls::QuickSetup quick_setup;
+    bool quick_setup_arcade = true;
+    practise::Options practise_setup;
+    std::optional<Game> files_focus;
+    std::optional<Game> play_edition;
+    std::optional<Game> remembered_edition;
+    bool edition_picked = false;
+};
+
+// The edition last played, as "launcher.ini" remembers it.
+std::optional<Game> remembered_play_edition(const Preferences& launcher_ini);
+
+}  // namespace setup

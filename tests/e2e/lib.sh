@@ -1,0 +1,57 @@
+# Helpers for end-to-end tests: the real launcher from the installation
+# folder, under an X server that xvfb-run provides.
+set -euo pipefail
+
+build=${VOSCA_BUILD_DIR:?set by ctest}
+launcher="$build/install/vosca-kelpa-launcher"
+x11_close="$build/tools/x11-close"
+shots="$build/screenshots"
+title="Vosca Kelpa Ostrevan Edition"
+mkdir -p "$shots"
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export ZIZEVEZEVUDOZA=1
+mkdir -p "$XDG_DATA_HOME"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $2 seconds (default 20) for a visible launcher window and prints its id.
+wait_window() {
+  local timeout=${1:-20} id=""
+  for _ in $(seq $((timeout * 10))); do
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for process $1 (a child of this shell) to end within $2 seconds and
+# sets exit_code to its exit code, or to "timeout" after killing it.
+wait_exit() {
+  local pid=$1 timeout=${2:-20}
+  for _ in $(seq $((timeout * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      exit_code=0
+      wait "$pid" || exit_code=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  exit_code=timeout
+}
+
+# Screenshot of window $1 into $shots/$2.png.
+screenshot() {
+  import -window "$1" "$shots/$2.png"
+}
+
+# True when the image holds a pixel other than the clear colour (20, 27, 32).
+not_just_clear_colour() {
+  local colours
+  colours=$(convert "$1" -format %c histogram:info:- | grep -vc 'srgb(20,27,32)\|#141B20' || true)
+  [ "$colours" -gt 0 ]
+}
