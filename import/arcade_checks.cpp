@@ -11,13 +11,22 @@ namespace arcade {
 namespace fs = std::filesystem;
 using namespace detail;
 
-bool installed(const std::filesystem::path& folder) {
+bool detail::installed(const std::filesystem::path& folder, const std::array<std::string_view, 3>& digests) {
+    // Without the supported release's digests nothing can be verified, so
+    // nothing counts as installed: the game must never start on unchecked data.
+    for (const std::string_view digest : digests) {
+        if (!digest_matches(digest, digest)) return false;
+    }
     for (const ImageRow& row : image_rows) {
         std::error_code error;
         const std::uintmax_t size = fs::file_size(folder / row.name, error);
         if (error || size != row.size) return false;
     }
     return true;
+}
+
+bool installed(const std::filesystem::path& folder) {
+    return detail::installed(folder, image_digests);
 }
 
 bool verified(const std::filesystem::path& folder) {

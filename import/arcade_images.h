@@ -90,5 +90,9 @@ std::string utf8_name(const std::filesystem::path& path);
 // Lower-cases ASCII capitals only; other bytes, UTF-8 included, stay as they are.
 std::string lower_ascii(std::string text);
 
+// `installed` against the given digest table: false while any digest is
+// unfilled, else true when the three images have their sizes.
+bool installed(const std::filesystem::path& folder, const std::array<std::string_view, 3>& digests);
+
 }  // namespace detail
 }  // namespace arcade

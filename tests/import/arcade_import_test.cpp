@@ -17,6 +17,7 @@
 
 #include "fixtures/arcade_zips.h"
 #include "import/arcade.h"
+#include "import/arcade_images.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -371,6 +372,14 @@ TEST(ArcadeChecks, TellInstalledIntactAndChangedApart) {
             EXPECT_EQ(*stamps, expected);
         }
     }
+}
+
+TEST(ArcadeChecks, UnfilledDigestTableInstallsNothing) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_images(dir / "stv");
+    const std::array<std::string_view, 3> unfilled{};
+    EXPECT_FALSE(arcade::detail::installed(dir / "stv", unfilled)) << "images of the right size are not enough";
+    EXPECT_TRUE(arcade::detail::installed(dir / "stv", arcade::image_digests));
 }
 
 TEST(ArcadeChecks, StampFollowsAReplacedImage) {
