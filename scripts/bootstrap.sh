@@ -139,9 +139,11 @@ install_packages
 fetch_sources
 build_sdl
 unpack_imgui
-# The build reads where the dependencies are from this file.
-cat > "$cache/deps.cmake" <<CMAKE
-set(VOSCA_SDL3_PREFIX "$cache/sdl3-$sdl_version")
-set(VOSCA_IMGUI_DIR "$cache/imgui-$imgui_version")
-CMAKE
+# The build reads where the dependencies are from this file; it is rewritten
+# only when it changes, since CMake configures again whenever it does.
+deps="set(VOSCA_SDL3_PREFIX \"$cache/sdl3-$sdl_version\")
+set(VOSCA_IMGUI_DIR \"$cache/imgui-$imgui_version\")"
+if [ "$(cat "$cache/deps.cmake" 2>/dev/null)" != "$deps" ]; then
+  printf '%s\n' "$deps" > "$cache/deps.cmake"
+fi
 echo "$cache"
