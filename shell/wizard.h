@@ -9,6 +9,7 @@
 // Background tasks never see the wizard: they get values, the data folder and
 // a progress record, and return result records through their futures.
 #include <SDL3/SDL.h>
+#include <imgui.h>
 
 #include <array>
 #include <cstdint>
@@ -87,10 +88,24 @@ public:
     void refresh_next_extend_choice();
     void sync_play_edition();
 
+    // --- Drawing kit (shell/drawing_kit.cpp) ---
+    // An ImGui button in the current look; a primary one is coloured (amber
+    // text on blue in the menu look, a warm fill in the set-up look). `size`
+    // 0 is automatic. True when pressed.
+    bool button(const char* label, bool primary = false, const ImVec2& size = ImVec2(0, 0));
+
     // --- Installed editions and game art (shell/installed_editions.cpp) ---
     void refresh_games();
     int practise_ship_count() const;
     int practise_bomb_limit() const;
+
+    // --- Play and Practise pages and immediate setting saves (launch/) ---
+    void ready_page();
+    void practise_page();
+    // Writes one "settings.ini" setting at once on a copy of the live store;
+    // the copy replaces the store only when the file was saved, else
+    // error_text gets the store's sentence and the store stays as it was.
+    void save_preference(const char* section, const char* key, const char* value);
 
     // --- Gamepads (hooks until the events and gamepads land) ---
     void open_controller(SDL_JoystickID id);
