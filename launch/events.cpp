@@ -1,5 +1,6 @@
 // The launcher's event policy: quit and close requests, dropped files and
 // links, gamepad hot-plug and the switch between gamepad and mouse input.
+#include "import/ps_disc.h"
 #include "online/watch_link.h"
 #include "shell/wizard.h"
 
@@ -65,7 +66,13 @@ void Wizard::handle_event(const SDL_Event& event) {
             return;
         }
         if (dialog_open() || picker_open) return;
-        if (page == Page::files) pending_imports.push_back(text);
+        if (page == Page::files) {
+            pending_imports.push_back(text);
+        } else if (page == Page::ready &&
+                   ps_disc::recognizes(std::filesystem::path(std::u8string(text.begin(), text.end())))) {
+            // The Play page takes only the extra ship's disc, the one import it has a use for.
+            pending_imports.push_back(text);
+        }
         return;
     }
 

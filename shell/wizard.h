@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -121,6 +122,21 @@ public:
     // --- Online hooks the shell calls ---
     void refresh_replays();
     void request_board(std::uint32_t page, bool refetch);
+
+    // --- Import flow and file dialogs (import/import_flow.cpp, import/file_dialogs.cpp) ---
+    // Detects the kind of a chosen or dropped path (UTF-8) and starts its import task.
+    void start_import(std::string text, std::optional<Game> kind, arcade::ZipKind zip_kind);
+    // Opens the chooser for a purpose; the answer reaches `selection` and the import poll.
+    void browse(bool file, FileDialog purpose);
+    // The import poll's calls into the replay library (online/online_hooks.cpp until it lands).
+    void poll_replay_transfer();
+    void import_replay(const std::filesystem::path& path);
+    void export_replay(const std::filesystem::path& destination);
+    // Runs a task on a thread of its own (never deferred); throws std::system_error
+    // when the system cannot start the thread.
+    static std::future<ImportResult> start_on_own_thread(std::function<ImportResult()> task);
+    // How start_import starts its task: a seam, so tests can refuse the thread.
+    std::future<ImportResult> (*import_thread_start)(std::function<ImportResult()>) = &start_on_own_thread;
 
     // --- Self-update screens (hooks until self-update lands) ---
     int draw_startup_update();

@@ -1,0 +1,63 @@
+// The system's own file dialogs, shown by SDL, and the answer box they fill.
+#include "import/file_dialogs.h"
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "shell/wizard.h"
+
+namespace setup {
+
+void SDLCALL picked(void* box, const char* const* paths, int) {
+    auto& selection = *static_cast<Selection*>(box);
+    // SDL keeps its error text per thread: read it here, on the thread that
+    // failed, and before the lock, which is never held across a call into SDL.
+    std::string error;
+    if (paths == nullptr) error = std::string("Could not open the file chooser. ") + SDL_GetError();
+
+    std::lock_guard lock(selection.mutex);
+    if (paths != nullptr) {
+        for (; *paths != nullptr; ++paths) {
+            // A cancelled zenity dialog answers with one empty entry: a
+            // cancel, not a path to import.
+            if (**paths != '\0') selection.paths.emplace_back(*paths);
+        }
+    } else {
+        selection.error = std::move(error);
+    }
+    selection.open = false;
+}
+
+void Wizard::browse(bool file, FileDialog purpose) {
+    // Gamepad players get the in-launcher chooser once it is built; until
+    // then the system dialog serves them as well.
+    {
+        std::lock_guard lock(selection.mutex);
+        // One dialog at a time, and an answer the poll has not taken yet
+        // would be overwritten by the next one. A waiting error does not block.
+        if (selection.open || !selection.paths.empty()) return;
+        selection.open = true;
+    }
+    dialog_kind = purpose;
+
+    // SDL may call `picked` before its own call returns, so the box is
+    // unlocked by now; the callback clears `open` in every outcome.
+    static constexpr SDL_DialogFileFilter filter[] = {{"Arcade ZIP", "zip"}};
+    static constexpr SDL_DialogFileFilter ps_filter[] = {{"PlayStation disc (ISO, CUE or BIN)", "iso;cue;bin"}};
+    static constexpr SDL_DialogFileFilter replay_filter[] = {{"Replay (.vkr)", "vkr"}};
+    if (purpose == FileDialog::replay_open) {
+        SDL_ShowOpenFileDialog(picked, &selection, window, replay_filter, 1, nullptr, false);
+    } else if (purpose == FileDialog::replay_save) {
+        const std::u8string name = selected_replay.filename().u8string();
+        const std::string offered(name.begin(), name.end());
+        SDL_ShowSaveFileDialog(picked, &selection, window, replay_filter, 1, offered.c_str());
+    } else if (file) {
+        const SDL_DialogFileFilter* filters = purpose == FileDialog::playstation_disc ? ps_filter : filter;
+        SDL_ShowOpenFileDialog(picked, &selection, window, filters, 1, nullptr, false);
+    } else {
+        SDL_ShowOpenFolderDialog(picked, &selection, window, nullptr, false);
+    }
+}
+
+}  // namespace setup

@@ -1,0 +1,26 @@
+#pragma once
+// The game-data import task: what it is given when it starts, and the body
+// that runs on its own thread. Only the import flow starts it.
+#include <filesystem>
+
+#include "import/arcade.h"
+#include "import/progress.h"
+#include "shell/wizard.h"
+
+namespace setup {
+
+// Everything the task needs, by value: the task never reads the wizard.
+struct ImportOrder {
+    std::filesystem::path source;
+    Game kind = Game::saturn;
+    arcade::Files choice;  // the pending arcade choice the new path is added to
+    arcade::ZipKind zip_kind = arcade::ZipKind::any;
+    std::filesystem::path data_folder;
+};
+
+// Runs the importer of the order's kind. Every failure becomes the result's
+// error text, so collecting the result never throws; a file-system error is
+// replaced by one fixed sentence. Writes only `progress`, through the importer.
+Wizard::ImportResult run_import(ImportOrder order, disc::Progress& progress);
+
+}  // namespace setup
