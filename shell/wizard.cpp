@@ -77,13 +77,8 @@ Wizard::~Wizard() {
     for (auto& [id, pad] : pads) SDL_CloseGamepad(pad);
     pads.clear();
     if (test_stream != nullptr) SDL_DestroyAudioStream(test_stream);
-    // Destroying the handle does not stop the game: a running game keeps running.
-    if (game_process != nullptr) SDL_DestroyProcess(game_process);
-}
-
-void Wizard::show_launcher() {
-    SDL_ShowWindow(window);
-    SDL_RaiseWindow(window);
+    // Releasing the handle does not stop the game: a running game keeps running.
+    game_process.reset();
 }
 
 }  // namespace setup

@@ -18,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "online/replay_transfer.h"
 #include "online/score_notice.h"
 #include "shell/display_modes.h"
+#include "shell/game_process.h"
 #include "shell/paths.h"
 #include "shell/preferences.h"
 #include "shell/types.h"
@@ -119,6 +121,15 @@ public:
     bool dialog_open();
     void cancel_saturn_badge_check();
 
+    // --- Game launch and the running game (launch/game_launch.cpp, launch/game_watch.cpp) ---
+    void launch(Game edition, bool imra, const std::filesystem::path& replay, bool record, bool ostrevan);
+    bool record_run() const;
+
+    // --- Replay library and pilot state the launch reads (online/) ---
+    static std::filesystem::path new_replay(const std::filesystem::path& root, bool arcade, bool imra, bool ostrevan);
+    bool pilot_linked() const;
+    bool sharing_scores() const;
+
     // --- Online hooks the shell calls ---
     void refresh_replays();
     void request_board(std::uint32_t page, bool refetch);
@@ -141,6 +152,30 @@ public:
     // --- Self-update screens (hooks until self-update lands) ---
     int draw_startup_update();
     void open_update_notes();
+    // The inline update status below the header (update/update_screens.cpp).
+    void update_controls(bool busy);
+
+    // --- Window frame (shell/window_frame*.cpp) ---
+    // The hint below the page: how to move, choose and go back with the keys
+    // or the open gamepad; `busy` leaves out the shoulder buttons.
+    std::string navigation_hint(bool busy) const;
+
+    // --- Pages the frame dispatches to (empty places until their subsystems land) ---
+    void files_page();          // import/files_page.cpp
+    void controls_page();       // launch/controls_page.cpp
+    void graphics_page();       // launch/graphics_page.cpp
+    void sound_page();          // launch/sound_page.cpp
+    void game_settings_page();  // launch/game_settings_page.cpp
+    void hud_page();            // launch/hud_page.cpp
+    void replays_page();        // online/replays_page.cpp
+    void leaderboards_page();   // online/leaderboards_page.cpp
+    void score_setup();         // online/pilot_page.cpp: the Pilot page's pilot section
+    // The in-launcher file chooser, drawn in place of the page while open (import/file_chooser.cpp).
+    void controller_files();
+    void close_picker();
+    // The name of a stored gamepad input as the player knows it, for the
+    // pad's own face-button labels when `pad` is given (launch/control_names.cpp).
+    static std::string friendly_pad(SDL_Gamepad* pad, const std::string& stored);
 
     // ---------------------------------------------------------------------
     // State, in the order the constructor builds it.
@@ -208,7 +243,7 @@ public:
     std::string info_text;
 
     SDL_AudioStream* test_stream = nullptr;
-    SDL_Process* game_process = nullptr;
+    std::unique_ptr<GameProcess> game_process;  // the running game; null when none
     std::map<SDL_JoystickID, SDL_Gamepad*> pads;
     SDL_JoystickID current_pad = 0;
     int capture_control = -1;

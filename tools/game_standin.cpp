@@ -1,0 +1,89 @@
+// The stand-in game program: put where the launcher looks for the game, it
+// reports what the launcher gave it and acts as the test asks. Never ships.
+//
+// Driven by environment variables, which reach it through the launcher's
+// environment copy:
+//   VOSCA_STANDIN_REPORT   write a report to this path first: one line
+//                          "arg <text>" per argument, "cwd <folder>", then
+//                          "env NAME=value" or "unset NAME" for each of the
+//                          four VOSCA_ variables the launcher passes
+//   VOSCA_STANDIN_STDERR   write this text to standard error
+//   VOSCA_STANDIN_WAIT_FOR wait (up to a minute) until this path exists
+//   VOSCA_STANDIN_NOTICE   "delete": delete the score notice file named by
+//                          VOSCA_SCORE_TOAST (in the working directory)
+//   VOSCA_STANDIN_HUD      copy this file to the notice file's name + ".hud"
+//   VOSCA_STANDIN_RECORD   "1": write a recording at the "--record-replay" path
+//   VOSCA_STANDIN_EXIT     exit with this code (default 0)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+const char* variable(const char* name) {
+    return std::getenv(name);
+}
+
+std::string text_of(const char* name) {
+    const char* value = variable(name);
+    return value != nullptr ? value : "";
+}
+
+void write_report(const std::string& path, int argc, char** argv) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < argc; ++i) out << "arg " << argv[i] << '\n';
+    std::error_code error;
+    out << "cwd " << std::filesystem::current_path(error).string() << '\n';
+    for (const char* name : {"VOSCA_SCORE_TOAST", "VOSCA_PILOT_NAME", "VOSCA_GAME_VERSION", "VOSCA_OUTPUT_RESOLUTION"}) {
+        if (const char* value = variable(name)) {
+            out << "env " << name << '=' << value << '\n';
+        } else {
+            out << "unset " << name << '\n';
+        }
+    }
+}
+
+void wait_for(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::error_code error;
+    while (!std::filesystem::exists(path, error) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string report = text_of("VOSCA_STANDIN_REPORT");
+    if (!report.empty()) write_report(report, argc, argv);
+
+    const std::string errors = text_of("VOSCA_STANDIN_STDERR");
+    if (!errors.empty()) {
+        std::fwrite(errors.data(), 1, errors.size(), stderr);
+        std::fflush(stderr);
+    }
+
+    const std::string wait = text_of("VOSCA_STANDIN_WAIT_FOR");
+    if (!wait.empty()) wait_for(wait);
+
+    const std::string toast = text_of("VOSCA_SCORE_TOAST");
+    std::error_code error;
+    const std::string hud = text_of("VOSCA_STANDIN_HUD");
+    if (!toast.empty() && !hud.empty()) std::filesystem::copy_file(hud, toast + ".hud", std::filesystem::copy_options::overwrite_existing, error);
+    if (!toast.empty() && text_of("VOSCA_STANDIN_NOTICE") == "delete") std::filesystem::remove(toast, error);
+
+    if (text_of("VOSCA_STANDIN_RECORD") == "1") {
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (std::string_view(argv[i]) == "--record-replay") {
+                std::ofstream(argv[i + 1], std::ios::binary) << "stand-in recording\n";
+            }
+        }
+    }
+
+    return std::atoi(text_of("VOSCA_STANDIN_EXIT").c_str());
+}
