@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/vocabularies.h"
+
 namespace setup {
 
 PlayLayout play_layout(const PlayMetrics& m) {
@@ -36,10 +38,10 @@ PlayLayout play_layout(const PlayMetrics& m) {
     return layout;
 }
 
-bool scoring_fixed(const Preferences& settings) { return settings.get("game", "scoring_fixes", "") == "true"; }
+bool scoring_fixed(const Preferences& settings) { return settings.get("game", vosca_scoring::key, "") == "true"; }
 
 bool scoring_mixed(const Preferences& settings) {
-    const std::string fixes = settings.get("game", "scoring_fixes", "");
+    const std::string fixes = settings.get("game", vosca_scoring::key, "");
     if (fixes == "true" || fixes == "false") return false;
     int off = 0;
     for (const char* key : {"ostrevan_bomb_stock", "ostrevan_bonus_cap", "ostrevan_bonus_step"}) {

@@ -38,6 +38,13 @@ inline constexpr std::array<Control, 3> controls = {{
 }};
 }  // namespace vosca_audio
 
+namespace vosca_scoring {
+// [game] key of the bomb scoring rules: "true" the fixed rules, else the released ones.
+inline constexpr const char* key = "scoring_fixes";
+inline constexpr const char* label = "Bomb scoring bugs";
+inline constexpr const char* label_ja = "ボムの得点バグ";
+}  // namespace vosca_scoring
+
 namespace vosca_input_delay {
 inline constexpr std::string_view key = "reduce_input_delay";
 inline constexpr std::string_view preview_key = "preview_sprites";
