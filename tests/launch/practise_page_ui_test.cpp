@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fixtures/saturn_disc.h"
 #include "launch/page_layouts.h"
@@ -129,6 +130,33 @@ TEST(PractisePageUi, ShipRowOffersOnlyTheShipsThatCanStart) {
     EXPECT_FALSE(ui.find("Imra"));
     ASSERT_TRUE(ui.click("Vantor"));
     EXPECT_EQ(ui.wizard().practise_setup.ship, 2);
+}
+
+// Typed into the bombs slider (Ctrl+click turns a slider into a text field):
+// the value is clamped to the bomb limit of the scoring rules.
+int typed_bombs(const char* text) {
+    HarnessOptions options = with_data(true);
+    PageHarness ui(options);
+    open_practise(ui);
+    std::vector<DrawnItem> sliders;
+    for (const DrawnItem& item : ui.items()) {
+        if (item.label == "##value") sliders.push_back(item);
+    }
+    EXPECT_EQ(sliders.size(), 4u) << ui.describe();
+    if (sliders.size() != 4) return -1;
+    const DrawnItem& bombs = sliders[3];
+    ui.key(SDLK_LCTRL, true, SDL_KMOD_LCTRL);
+    ui.click_at(bombs.rect.centre_x(), bombs.rect.centre_y());
+    ui.key(SDLK_LCTRL, false);
+    ui.type_text(text);
+    ui.press(SDLK_RETURN);
+    ui.frame();
+    return ui.wizard().practise_setup.bombs;
+}
+
+TEST(PractisePageUi, BombsStayWithinTheBombLimit) {
+    EXPECT_EQ(typed_bombs("50"), 7) << "the released scoring rules allow seven bombs";
+    EXPECT_EQ(typed_bombs("5"), 5);
 }
 
 TEST(PractisePageUi, StartWaitsForAWatchLinkAndThenStartsThePractiseRun) {
