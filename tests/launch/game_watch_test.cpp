@@ -50,6 +50,8 @@ protected:
     void end(setup::Wizard& w) {
         write_file(release, "");
         ASSERT_TRUE(standin::wait_for_game_end(w));
+        // The next start of the same test must wait again.
+        std::filesystem::remove(release);
         EXPECT_FALSE(w.game_process);
         EXPECT_TRUE(w.toast_file.empty());
     }
