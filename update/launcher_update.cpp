@@ -13,4 +13,8 @@ void LauncherUpdate::poll(std::uint64_t) {}
 
 void LauncherUpdate::upgrade() {}
 
+std::string release_notes_url(const std::string&, bool) {
+    return {};
+}
+
 }  // namespace setup

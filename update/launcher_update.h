@@ -51,4 +51,10 @@ private:
     std::filesystem::path installation;
 };
 
+// The address of a release's notes: its plain-text notes with notes_as_text,
+// else its public release page; empty for a version that is not three
+// decimal numbers joined by points. Always empty until the release site
+// lands with the update client.
+std::string release_notes_url(const std::string& version, bool notes_as_text);
+
 }  // namespace setup

@@ -10,4 +10,7 @@ int Wizard::draw_startup_update() {
 
 void Wizard::open_update_notes() {}
 
+// Nothing to show while the update object stays idle.
+void Wizard::update_controls(bool) {}
+
 }  // namespace setup

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The window frame's two looks in the real launcher. The set-up look shows
+# while no edition is installed: the shipped launcher on an empty data folder.
+# The menu look shows once one is: the test installation (linked with the test
+# data tables) on a data folder holding the synthetic Saturn disc. Screenshots
+# go to $VOSCA_BUILD_DIR/screenshots for people to look at.
+here=$(cd "$(dirname "$0")" && pwd)
+# The server number search starts at a random place: other test runs on this
+# machine start their own X servers from 99 at the same moments.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+source "$here/lib.sh"
+
+test_launcher="$build/test-install/vosca-kelpa-launcher-test"
+writer="$build/tests/vosca-write-fixtures"
+data="$XDG_DATA_HOME/Vosca Kelpa/Vudodare"
+[ -x "$test_launcher" ] || fail "no test installation at $test_launcher"
+[ -x "$writer" ] || fail "no fixture writer at $writer"
+
+# Pixels of colour $2 (as ImageMagick's histogram names it) in image $1.
+colour_count() {
+  convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) { n += $1 } END { print n + 0 }'
+}
+
+# Starts launcher $1, optionally resizes its window to $3, takes the
+# screenshot $2 and closes the window, expecting exit code 0.
+shoot() {
+  local program=$1 name=$2 size=${3:-}
+  "$program" &
+  local pid=$!
+  local win
+  if ! win=$(wait_window 20); then
+    kill -0 "$pid" 2>/dev/null && echo "the launcher still runs" >&2
+    xdotool search --name "$title" 2>/dev/null | while read -r w; do
+      echo "window $w: $(xdotool getwindowname "$w" 2>/dev/null) $(xwininfo -id "$w" 2>/dev/null | grep 'Map State')" >&2
+    done
+    fail "$name: no window appeared"
+  fi
+  if [ -n "$size" ]; then
+    xdotool windowsize "$win" ${size/x/ }
+  fi
+  sleep 1
+  screenshot "$win" "$name"
+  "$x11_close" "$win"
+  wait_exit "$pid" 20
+  [ "$exit_code" = 0 ] || fail "$name: ended with $exit_code after a close request, expected 0"
+  not_just_clear_colour "$shots/$name.png" || fail "$name: the window shows only the clear colour"
+}
+
+menu_background='#000818'
+
+# Set-up look: nothing installed.
+shoot "$launcher" look-setup
+[ "$(colour_count "$shots/look-setup.png" "$menu_background")" -eq 0 ] ||
+  fail "the set-up look shows the menu look's background"
+
+# The shipped launcher never counts synthetic data as installed.
+"$writer" "$data" saturn || fail "the fixture writer failed"
+shoot "$launcher" look-setup-shipped-tables
+[ "$(colour_count "$shots/look-setup-shipped-tables.png" "$menu_background")" -eq 0 ] ||
+  fail "the shipped launcher took the synthetic disc for installed"
+
+# Menu look: the test installation sees the disc.
+shoot "$test_launcher" look-menu
+pixels=$(colour_count "$shots/look-menu.png" "$menu_background")
+[ "$pixels" -gt 100000 ] || fail "the menu look's background covers only $pixels pixels"
+
+# The same in Japanese, and in a small window where the header gets its
+# second row and the tab bar wraps.
+printf '[interface]\nlanguage = ja\n' > "$data/launcher.ini"
+shoot "$test_launcher" look-menu-japanese
+printf '[interface]\nlanguage = en\n' > "$data/launcher.ini"
+shoot "$test_launcher" look-menu-small 600x500
+rm -rf "$data/disc"
+shoot "$launcher" look-setup-small 600x500
+
+echo "looks: all checks passed"
