@@ -149,6 +149,22 @@ public:
     // How start_import starts its task: a seam, so tests can refuse the thread.
     std::future<ImportResult> (*import_thread_start)(std::function<ImportResult()>) = &start_on_own_thread;
 
+    // --- Files page and badges (import/files_page.cpp, import/files_badges.cpp) ---
+    // The running import's label, bar and Cancel button; drawn by files_page only.
+    void transfer_progress();
+    // Called by files_page once per frame with SDL_GetTicks(): stamps the
+    // installed files every 250 ms (at once when next_badge_refresh is 0),
+    // verifies changed arcade images on this thread, collects the Saturn
+    // check and starts one when the disc's stamp has none yet.
+    void refresh_file_badges(std::uint64_t now);
+    // Runs a Saturn check on a thread of its own (never deferred); throws
+    // std::system_error when the system cannot start the thread.
+    static std::future<SaturnBadgeResult> start_check_on_own_thread(std::function<SaturnBadgeResult()> task);
+    // How refresh_file_badges starts the Saturn check: a seam, so tests can
+    // hold a check at a chosen point or refuse the thread.
+    std::function<std::future<SaturnBadgeResult>(std::function<SaturnBadgeResult()>)> saturn_check_start =
+        &start_check_on_own_thread;
+
     // --- Self-update screens (hooks until self-update lands) ---
     int draw_startup_update();
     void open_update_notes();
