@@ -98,10 +98,10 @@ int main(int argc, char** argv) {
     try {
         return run(*watch);
     } catch (const std::exception& error) {
-        if (!SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, setup::vosca_game_title, error.what(), nullptr)) {
-            // Without a display nobody would see the box; leave the reason on stderr.
-            std::fprintf(stderr, "%s: %s\n", setup::vosca_game_title, error.what());
-        }
+        // Also on stderr: where no box can be shown (or nobody answers it), the
+        // reason is not lost.
+        std::fprintf(stderr, "%s: %s\n", setup::vosca_game_title, error.what());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, setup::vosca_game_title, error.what(), nullptr);
         SDL_Quit();
         return 1;
     }

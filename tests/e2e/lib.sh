@@ -15,15 +15,32 @@ export XDG_DATA_HOME="$work/data"
 export ZIZEVEZEVUDOZA=1
 mkdir -p "$XDG_DATA_HOME"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# The launchers' standard error; shown when a check fails.
+launcher_log="$work/launcher-stderr.txt"
+: > "$launcher_log"
 
-# Waits up to $2 seconds (default 20) for a visible launcher window and prints its id.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$launcher_log" ] && { echo "launcher standard error:" >&2; cat "$launcher_log" >&2; }
+  exit 1
+}
+
+# Waits up to $1 seconds (default 20) for a visible launcher window and
+# prints its id. When it times out, tells on stderr where each running
+# launcher is stuck, so a rare failure leaves a trace.
 wait_window() {
   local timeout=${1:-20} id=""
   for _ in $(seq $((timeout * 10))); do
     id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
+  done
+  local pid
+  for pid in $(pgrep -f 'vosca-kelpa-launcher' || true); do
+    echo "launcher $pid waits in $(cat /proc/"$pid"/wchan 2>/dev/null)" >&2
+    if command -v gdb >/dev/null; then
+      gdb -batch -p "$pid" -ex 'thread apply all bt 20' 2>/dev/null | grep -E '^#|^Thread' >&2 || true
+    fi
   done
   return 1
 }

@@ -27,7 +27,7 @@ colour_count() {
 # screenshot $2 and closes the window, expecting exit code 0.
 shoot() {
   local program=$1 name=$2 size=${3:-}
-  "$program" &
+  "$program" 2>>"$launcher_log" &
   local pid=$!
   local win
   if ! win=$(wait_window 20); then

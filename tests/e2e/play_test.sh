@@ -35,7 +35,7 @@ play_once() {
   rm -f "$work/release"
   # The launcher passes its own environment on to the game.
   VOSCA_STANDIN_WAIT_FOR="$work/release" VOSCA_STANDIN_EXIT="$code" VOSCA_STANDIN_STDERR="stand-in says goodbye" \
-    "$test_launcher" &
+    "$test_launcher" 2>>"$launcher_log" &
   local pid=$!
   local win
   win=$(wait_window 20) || fail "$name: no window appeared"

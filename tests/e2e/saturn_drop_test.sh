@@ -29,7 +29,7 @@ source_folder="$work/my discs/saturn"
 "$writer" "$work/my discs" saturn || fail "the fixture writer failed"
 mv "$work/my discs/disc" "$source_folder"
 
-"$test_launcher" &
+"$test_launcher" 2>>"$launcher_log" &
 pid=$!
 win=$(wait_window 20) || fail "no window appeared"
 sleep 1

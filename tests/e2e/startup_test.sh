@@ -23,7 +23,7 @@ code=0; SDL_VIDEO_DRIVER=no-such-driver timeout 10 "$launcher" 2>/dev/null || co
 
 run_and_close() { # name, arguments...
   local name=$1; shift
-  "$launcher" "$@" &
+  "$launcher" "$@" 2>>"$launcher_log" &
   local pid=$!
   local win
   win=$(wait_window 20) || fail "$name: no window appeared"
