@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // Also on stderr: where no box can be shown (or nobody answers it), the
         // reason is not lost.
-        std::fprintf(stderr, "%s: %s\n", setup::vosca_game_title, error.what());
+        const char* detail = SDL_GetError();
+        std::fprintf(stderr, "%s: %s%s%s\n", setup::vosca_game_title, error.what(), *detail != '\0' ? " SDL: " : "",
+                     detail);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, setup::vosca_game_title, error.what(), nullptr);
         SDL_Quit();
         return 1;

@@ -1,10 +1,22 @@
 # Helpers for end-to-end tests: the real launcher from the installation
-# folder, under an X server that xvfb-run provides.
+# folder, under an X server of its own. Scripts source this file first.
 set -euo pipefail
+
+# Each script runs under its own X server; the search for a free server
+# number starts at a random place, since other runs on this machine start
+# theirs at the same moments. Without -noreset the server resets whenever its
+# last client leaves, and a launcher started in that moment finds no display.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+fi
 
 build=${VOSCA_BUILD_DIR:?set by ctest}
 launcher="$build/install/vosca-kelpa-launcher"
 x11_close="$build/tools/x11-close"
+# The test installation links the synthetic data tables, so fixture data
+# written by the fixture writer counts as installed there.
+test_launcher="$build/test-install/vosca-kelpa-launcher-test"
+writer="$build/tests/vosca-write-fixtures"
 shots="$build/screenshots"
 title="Vosca Kelpa Ostrevan Edition"
 mkdir -p "$shots"
@@ -14,6 +26,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
 export ZIZEVEZEVUDOZA=1
 mkdir -p "$XDG_DATA_HOME"
+data="$XDG_DATA_HOME/Vosca Kelpa/Vudodare"  # the launcher's data folder
 
 # The launchers' standard error; shown when a check fails.
 launcher_log="$work/launcher-stderr.txt"
@@ -71,4 +84,9 @@ not_just_clear_colour() {
   local colours
   colours=$(convert "$1" -format %c histogram:info:- | grep -vc 'srgb(20,27,32)\|#141B20' || true)
   [ "$colours" -gt 0 ]
+}
+
+# Pixels of colour $2 (as ImageMagick's histogram names it) in image $1.
+colour_count() {
+  convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) { n += $1 } END { print n + 0 }'
 }

@@ -4,24 +4,10 @@
 # The menu look shows once one is: the test installation (linked with the test
 # data tables) on a data folder holding the synthetic Saturn disc. Screenshots
 # go to $VOSCA_BUILD_DIR/screenshots for people to look at.
-here=$(cd "$(dirname "$0")" && pwd)
-# The server number search starts at a random place: other test runs on this
-# machine start their own X servers from 99 at the same moments.
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
-test_launcher="$build/test-install/vosca-kelpa-launcher-test"
-writer="$build/tests/vosca-write-fixtures"
-data="$XDG_DATA_HOME/Vosca Kelpa/Vudodare"
 [ -x "$test_launcher" ] || fail "no test installation at $test_launcher"
 [ -x "$writer" ] || fail "no fixture writer at $writer"
-
-# Pixels of colour $2 (as ImageMagick's histogram names it) in image $1.
-colour_count() {
-  convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) { n += $1 } END { print n + 0 }'
-}
 
 # Starts launcher $1, optionally resizes its window to $3, takes the
 # screenshot $2 and closes the window, expecting exit code 0.

@@ -3,15 +3,8 @@
 # pressing Play starts the (stand-in) game and hides the launcher; when the
 # game ends the window comes back on the Play page; a game that ends with a
 # failure code brings it back with the crash line.
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
-test_launcher="$build/test-install/vosca-kelpa-launcher-test"
-writer="$build/tests/vosca-write-fixtures"
-data="$XDG_DATA_HOME/Vosca Kelpa/Vudodare"
 [ -x "$test_launcher" ] || fail "no test installation at $test_launcher"
 "$writer" "$data" saturn || fail "the fixture writer failed"
 

@@ -5,22 +5,13 @@
 # XDND as from a file manager, the 52 tracks, the CUE sheet and the marker
 # file land in the data folder, and the window turns to the menu look.
 # Screenshots go to $VOSCA_BUILD_DIR/screenshots for people to look at.
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
-test_launcher="$build/test-install/vosca-kelpa-launcher-test"
-writer="$build/tests/vosca-write-fixtures"
 x11_drop="$build/tools/x11-drop"
-data="$XDG_DATA_HOME/Vosca Kelpa/Vudodare"
 for program in "$test_launcher" "$writer" "$x11_drop"; do
   [ -x "$program" ] || fail "missing $program"
 done
 
-# Pixels of colour $2 (as ImageMagick's histogram names it) in image $1.
-colour_count() {
-  convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) { n += $1 } END { print n + 0 }'
-}
 menu_background='#000818'
 
 # The player's copy: a folder of track files, in a path with a space, as

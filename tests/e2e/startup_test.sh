@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The real launcher starts, shows its window, closes on request with exit
 # code 0; refused command lines and a broken video driver end at once.
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
 id=0123456789abcdef0123456789abcdef
 link="voscakelpa://watch/$id"
