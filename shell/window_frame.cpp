@@ -292,7 +292,11 @@ void Wizard::draw(SDL_Texture* logo) {
 
     const bool play = frame::draw_header(*this, logo, t);
     if (play && edition_installed(*this) && save_options()) {
+        const Page from = page;
         launch(*play_edition, false, {}, false, false);
+        // A start refused for missing data has opened Files with its reason;
+        // the frame's earlier target must not take the player back.
+        if (page != from) target = page;
     }
     update_controls(t.busy || game_process != nullptr || !pending_watch.empty());
 

@@ -375,6 +375,21 @@ TEST(WindowFrame, QuickPlaySavesThePageThenStartsTheGame) {
     EXPECT_EQ(ui.wizard().game_process, nullptr) << "the stand-in game ends at once";
 }
 
+// The launch's own page change (to Files, with its reason) is not undone by
+// the tab bar's target of the same frame.
+TEST(WindowFrame, QuickPlayOfRemovedDataShowsFilesWithTheReason) {
+    PageHarness ui(saturn_installed());
+    ui.frame(2);
+    ASSERT_EQ(ui.wizard().page, Page::ready);
+    std::filesystem::remove_all(ui.data_folder() / "disc");
+
+    ASSERT_TRUE(ui.click("Play###quick-play"));
+    ui.frame();
+    EXPECT_EQ(ui.wizard().game_process, nullptr);
+    EXPECT_EQ(ui.wizard().page, Page::files);
+    EXPECT_EQ(ui.wizard().error_text, "Game files missing. Run setup again.");
+}
+
 TEST(WindowFrame, WhatsNewListsTheInstalledNotes) {
     PageHarness ui(saturn_installed());
     ui.frame(2);
