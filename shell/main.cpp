@@ -44,13 +44,9 @@ int run(std::string pending_watch) {
     ImFont* heading = setup::start_toolkit(s.window, s.renderer, paths.font_file);
     setup::FrameLoop loop(s.window, s.renderer);
 
-    s.logo = setup::load_logo(s.renderer);
-
-    // From here on an error must still destroy the wizard before the box shows.
-    auto wizard = std::make_unique<setup::Wizard>(s.window, std::move(paths));
-    wizard->heading_font = heading;
-    wizard->pending_watch = std::move(pending_watch);
-
+    // From here on an error must still destroy the wizard, then the logo,
+    // before the box shows.
+    std::unique_ptr<setup::Wizard> wizard;
     struct Teardown {
         Session& s;
         std::unique_ptr<setup::Wizard>& wizard;
@@ -59,6 +55,11 @@ int run(std::string pending_watch) {
             if (s.logo != nullptr) SDL_DestroyTexture(s.logo);
         }
     } teardown{s, wizard};
+
+    s.logo = setup::load_logo(s.renderer);
+    wizard = std::make_unique<setup::Wizard>(s.window, std::move(paths));
+    wizard->heading_font = heading;
+    wizard->pending_watch = std::move(pending_watch);
 
     // Give the first update check a moment, so an offered update can be shown
     // before the pages; the window stays hidden meanwhile.
