@@ -16,13 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "import/file_stamp.h"
 #include "import/progress.h"
 
 namespace arcade {
 
 // Size in bytes and last-write time (nanoseconds of the file clock). Equal
 // stamps mean the file is taken to be unchanged.
-using Stamp = std::pair<std::uint64_t, std::int64_t>;
+using Stamp = disc::FileStamp;
 
 // What the player said they chose.
 enum class ZipKind : std::uint32_t {

@@ -45,7 +45,7 @@ bool verified(const std::filesystem::path& folder) {
 std::optional<std::vector<Stamp>> installed_stamp(const std::filesystem::path& folder) {
     std::vector<Stamp> stamps;
     for (const ImageRow& row : image_rows) {
-        const std::optional<Stamp> stamp = stamp_of(folder / row.name);
+        const std::optional<Stamp> stamp = disc::file_stamp(folder / row.name);
         if (!stamp || stamp->first != row.size) return std::nullopt;
         stamps.push_back(*stamp);
     }

@@ -221,15 +221,5 @@ void require_image(const Bytes& image, std::size_t row) {
     }
 }
 
-std::optional<Stamp> stamp_of(const std::filesystem::path& path) {
-    std::error_code error;
-    if (path.empty() || !fs::is_regular_file(fs::status(path, error)) || error) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return std::nullopt;
-    const fs::file_time_type time = fs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    return Stamp{static_cast<std::uint64_t>(size), static_cast<std::int64_t>(nanoseconds)};
-}
 
 }  // namespace arcade::detail

@@ -80,10 +80,6 @@ bool digest_matches(std::string_view actual, std::string_view expected);
 // stored in the ZIP (at least 0xF50 bytes).
 Bytes cabinet_image(const Bytes& program);
 
-// Stamp of a regular file (links followed); empty when it is missing, not a
-// regular file, or its size or time cannot be read. Never throws.
-std::optional<Stamp> stamp_of(const std::filesystem::path& path);
-
 // The path's last component in UTF-8, as the player's messages name files.
 std::string utf8_name(const std::filesystem::path& path);
 

@@ -20,7 +20,7 @@ constexpr const char* game_name = "brannoch.zip";
 // The stamp of a ZIP whose images were all built and accepted and which did
 // not change while that happened: a ZIP replaced mid-check proves nothing.
 Stamp stamped_zip(const fs::path& zip, ZipKind kind) {
-    const std::optional<Stamp> before = stamp_of(zip);
+    const std::optional<Stamp> before = disc::file_stamp(zip);
     if (kind == ZipKind::bios) {
         require_image(read_bios(zip), firmware);
     } else {
@@ -29,7 +29,7 @@ Stamp stamped_zip(const fs::path& zip, ZipKind kind) {
         require_image(images[cartridge], cartridge);
         require_image(images[cabinet], cabinet);
     }
-    const std::optional<Stamp> after = stamp_of(zip);
+    const std::optional<Stamp> after = disc::file_stamp(zip);
     if (!before || !after || *before != *after) {
         throw std::runtime_error("The ZIP changed during verification. Choose it again.");
     }

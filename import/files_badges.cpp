@@ -49,16 +49,7 @@ Wizard::SaturnBadgeResult check_saturn_disc(const fs::path& disc_folder, FileSta
 namespace files {
 
 bool zip_selected(const fs::path& zip, const std::optional<arcade::Stamp>& stamp) {
-    if (zip.empty() || !stamp) return false;
-    std::error_code error;
-    const fs::file_status status = fs::status(zip, error);
-    if (error || !fs::is_regular_file(status)) return false;
-    const std::uintmax_t size = fs::file_size(zip, error);
-    if (error) return false;
-    const fs::file_time_type time = fs::last_write_time(zip, error);
-    if (error) return false;
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    return static_cast<std::uint64_t>(size) == stamp->first && static_cast<std::int64_t>(nanoseconds) == stamp->second;
+    return !zip.empty() && stamp && disc::file_stamp(zip) == stamp;
 }
 
 ArcadeCard arcade_card(bool ready, bool bios_selected, bool game_selected, bool nothing_installed, bool installed) {

@@ -22,18 +22,6 @@ bool has_size(const fs::path& path, std::uint64_t expected) {
     return !error && size == expected;
 }
 
-// Size and time of a regular file (links followed), or none.
-std::optional<FileStamp> stamp_of(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::is_regular_file(status)) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return std::nullopt;
-    const fs::file_time_type time = fs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    return FileStamp{static_cast<std::uint64_t>(size), static_cast<std::int64_t>(nanoseconds)};
-}
 
 }  // namespace
 
@@ -56,11 +44,11 @@ std::optional<Stamp> installed_stamp(const fs::path& folder, const Table& table)
     Stamp stamp;
     stamp.reserve(table.size() + 1);
     for (const Track& row : table) {
-        const auto pair = stamp_of(folder / name(row.number));
+        const auto pair = file_stamp(folder / name(row.number));
         if (!usable(row) || !pair || pair->first != row.size) return std::nullopt;
         stamp.push_back(*pair);
     }
-    const auto cue = stamp_of(folder / "game.cue");
+    const auto cue = file_stamp(folder / "game.cue");
     if (!cue) return std::nullopt;
     stamp.push_back(*cue);
     return stamp;

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "import/file_stamp.h"
 #include "import/progress.h"
 
 namespace disc {
 
 // Size in bytes and last-write time (nanoseconds of the file clock) of each
 // installed file: tracks 1 to 52, then "game.cue".
-using FileStamp = std::pair<std::uint64_t, std::int64_t>;
 using Stamp = std::vector<FileStamp>;
 
 // Two stamps are equal only when both exist and match pair by pair: two

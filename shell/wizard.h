@@ -53,7 +53,7 @@ namespace setup {
 
 // Size and modification time (file-clock nanoseconds) of each installed file
 // a badge was verified for.
-using FileStamp = std::vector<std::pair<std::uint64_t, std::int64_t>>;
+using FileStamp = std::vector<disc::FileStamp>;
 
 class Wizard {
 public:
