@@ -29,14 +29,8 @@ vosca_output::ModeSize stored_output_resolution(const std::string& text) {
     if (text == "1080p") return {1920, 1080};
     const auto x = text.find('x');
     if (x == std::string::npos) return {0, 0};
-    const auto side = [](std::string_view part) {
-        if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-        int value = 0;
-        const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        return ec == std::errc() && ptr == part.data() + part.size() ? value : 0;
-    };
-    const int width = side(std::string_view(text).substr(0, x));
-    const int height = side(std::string_view(text).substr(x + 1));
+    const int width = vosca_window_size::number(std::string_view(text).substr(0, x));
+    const int height = vosca_window_size::number(std::string_view(text).substr(x + 1));
     if (width <= 0 || height <= 0) return {0, 0};
     return {width, height};
 }
@@ -56,8 +50,7 @@ int name_index_or(const std::array<const char*, N>& names, const std::string& wo
 }
 
 vosca_extend::Position credits_from(const std::string& word) {
-    const auto position = vosca_extend::configured(word, vosca_extend::Position::bottom_center);
-    return position;
+    return vosca_extend::configured(word, vosca_extend::Position::bottom_center);
 }
 
 vosca_extend::Position fps_from(const std::string& word) {
