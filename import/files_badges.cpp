@@ -12,6 +12,7 @@
 
 #include "import/arcade.h"
 #include "import/files_page.h"
+#include "import/ps_disc.h"
 #include "import/saturn_disc.h"
 #include "shell/wizard.h"
 
@@ -23,10 +24,9 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t refresh_period_ms = 250;
 
-// The extra ship's files are recognised by the PlayStation importer; until it
-// lands, nothing counts as installed there (as for the installed editions).
-bool extra_ship_installed(const fs::path&) {
-    return false;
+// Hashes the three ship files (a few hundred KiB): called once per badge refresh.
+bool extra_ship_installed(const fs::path& folder) {
+    return ps_disc::installed(folder);
 }
 
 // Runs on the check's own thread: reads the data folder's disc and writes

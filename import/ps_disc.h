@@ -1,7 +1,7 @@
 #pragma once
-// The PlayStation disc that carries the fourth ship, Imra, as the import flow
-// sees it. The reader and the extra-ship import are not built yet: until they
-// land, import/ps_disc_hooks.cpp stands in (see there for what it does).
+// The PlayStation disc that carries the fourth ship, Imra: recognising it,
+// importing the ship's three files into the data folder's "ps1-imra", and
+// checking what that folder holds.
 #include <filesystem>
 
 #include "import/progress.h"
@@ -21,5 +21,10 @@ bool recognizes(const std::filesystem::path& path);
 // the player can act on is a std::runtime_error with the final English
 // sentence. Runs on the import task's thread.
 void import(const std::filesystem::path& source, const std::filesystem::path& destination, disc::Progress& progress);
+
+// True when `folder` holds "imra.bin", "imra-web.bin" and "imra-select.bin"
+// with the supported sizes and SHA-1 digests. Reads and hashes all three on
+// every call (a few hundred KiB); never throws. Safe on any thread.
+bool installed(const std::filesystem::path& folder);
 
 }  // namespace ps_disc

@@ -1,7 +1,9 @@
 #pragma once
 // The Saturn image with the extra ship, Imra, prepared in the data folder's
 // "saturn-imra" before a Saturn start with the extra ship.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "import/progress.h"
 
@@ -10,9 +12,22 @@ namespace imra {
 // Makes sure "saturn-imra" holds the image, "tables.txt" (its first line is
 // the patch line passed to the game after "--cheat") and "game.cue", built
 // from the installed Saturn disc and "ps1-imra" when missing or out of date.
-// Honours `progress.cancel`; throws a std::runtime_error with the player's
-// sentence on failure. Runs on the calling thread (the interface thread,
-// inside the game launch).
+// "inputs.txt" beside them holds the size and time of each file they were
+// made from, so that a re-imported track or ship file rebuilds them.
+// Honours `progress.cancel` (read once per sector and once before the files
+// are moved in; nothing is written to the record); throws a
+// std::runtime_error with the player's sentence on failure, or lets a
+// std::filesystem::filesystem_error of a size query, folder creation or
+// rename pass. Runs on the calling thread (the interface thread, inside the
+// game launch); the first call copies the whole Saturn data track.
 void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& progress);
+
+namespace detail {
+
+// `prepare_saturn` with the staging folder's number drawn from `draw`.
+void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& progress,
+                    const std::function<std::uint32_t()>& draw);
+
+}  // namespace detail
 
 }  // namespace imra

@@ -1,6 +1,7 @@
 // Which editions are playable, and the game's own pixel font and icon taken
 // once from the installed data.
 #include "import/arcade.h"
+#include "import/ps_disc.h"
 #include "import/saturn_disc.h"
 #include "shell/game_art.h"
 #include "shell/wizard.h"
@@ -9,10 +10,10 @@ namespace setup {
 
 namespace {
 
-// The extra ship's files come with the PlayStation importer; until then
-// they are never installed.
-bool imra_files_installed(const std::filesystem::path&) {
-    return false;
+// The extra ship counts only with all three files proven, as the launch and
+// the Saturn ship image need them.
+bool imra_files_installed(const std::filesystem::path& folder) {
+    return ps_disc::installed(folder);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Track table of the synthetic fixture disc (tests/fixtures/saturn_disc.cpp):
-// each size is a whole number of 2352-byte sectors, a permutation of 1 to 52
-// sectors, and each digest is the SHA-1 of that track's patterned content,
-// computed once outside the launcher's own SHA-1 and kept here as constants.
+// each size is a whole number of 2352-byte sectors (3,109 for track 1, a
+// permutation of 1 to 52 but 7 for the others), and each digest is the SHA-1
+// of that track's patterned content, computed once outside the launcher's own
+// SHA-1 (track 1's by tests/fixtures/tool/imra_table.py) and kept here as
+// constants.
 #include "import/saturn_tracks.h"
 
 namespace disc {
 
 const std::array<TrackData, 52> track_data{{
-    {16464, "aa520709a6fbccb7f1de16e0d4df3781a8111301"},  // track 01
+    {7312368, "b0ccf73c4adb88c304d7d9c9f6a2426b75ecca55"},  // track 01
     {32928, "4f58d9b07ab9647ca94af252ee1ae128be39de8e"},  // track 02
     {49392, "b72ef9a1d9222af71ecbdea332c132dd808420d8"},  // track 03
     {65856, "645828f981e4ee332df251845261241ca5ee0648"},  // track 04
