@@ -154,6 +154,14 @@ void write_layout(const fs::path& data, const fs::path& staging, const std::arra
 
 namespace detail {
 
+std::uint64_t image_size(std::uint64_t track_bytes) {
+    const std::uint64_t size = track_bytes / raw_sector * user_data;
+    // The patches must land inside the image, or it would grow past its size
+    // and be rebuilt on every start.
+    if (size < image_minimum) throw std::runtime_error(cannot_copy);
+    return size;
+}
+
 void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::function<std::uint32_t()>& draw) {
     const fs::path ship = data / "ps1-imra";
     const fs::path disc_folder = data / "disc";
@@ -161,19 +169,16 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
     if (!ps_disc::installed(ship) || !disc::installed(disc_folder)) {
         throw std::runtime_error("Missing Saturn disc or Imra ship files.");
     }
-    const std::uint64_t image_size = fs::file_size(disc_folder / "track01.bin") / raw_sector * user_data;
-    // The patches must land inside the image, or it would grow past its size
-    // and be rebuilt on every start.
-    if (image_size < image_minimum) throw std::runtime_error(cannot_copy);
+    const std::uint64_t image_bytes = image_size(fs::file_size(disc_folder / "track01.bin"));
     const std::string stamps = input_stamps(data);
-    if (up_to_date(out, image_size, stamps)) return;
+    if (up_to_date(out, image_bytes, stamps)) return;
 
     fs::create_directories(out);
     const fs::path staging = out / std::to_string(draw());
     if (!fs::create_directory(staging)) throw std::runtime_error("Could not stage the Saturn ship.");
     const Cleanup cleanup{staging};
 
-    copy_track(disc_folder / "track01.bin", staging / "imra.iso", image_size, progress);
+    copy_track(disc_folder / "track01.bin", staging / "imra.iso", image_bytes, progress);
     const std::vector<char> cells = read_file(ship / "imra.bin");
     const std::vector<char> web = read_file(ship / "imra-web.bin");
     // The ship file may have changed since it was proven: never patch from

@@ -24,6 +24,11 @@ void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& pr
 
 namespace detail {
 
+// Size of "imra.iso" for a data track of `track_bytes`: its whole 2352-byte
+// sectors as 2048 bytes each. Throws "Cannot copy the Saturn data track."
+// when the image would end before the last patch does.
+std::uint64_t image_size(std::uint64_t track_bytes);
+
 // `prepare_saturn` with the staging folder's number drawn from `draw`.
 void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& progress,
                     const std::function<std::uint32_t()>& draw);

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fixtures/iso9660.h"
+#include "fixtures/ps_disc.h"
+#include "import/imra_ship.h"
+#include "import/ps_disc.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+namespace {
+
+const std::vector<std::string> ship_files{"imra.bin", "imra-web.bin", "imra-select.bin"};
+
+template <typename F>
+std::string sentence(F&& call) {
+    try {
+        call();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// Entries of `folder` whose names start with `prefix`.
+std::vector<std::string> left_in(const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+void import(const fs::path& source, const fs::path& destination, disc::Progress& progress, std::uint32_t number = 7,
+            const ps_disc::ShipTable& table = ps_disc::ship_table) {
+    ps_disc::detail::import(source, destination, table, progress, [number] { return number; });
+}
+
+TEST(PsDiscImport, IsoBinWithCueAndBinAloneGiveIdenticalShipFiles) {
+    TempDir dir;
+    const std::string iso = fixtures::ps_iso();
+    write_file(dir / "disc" / "game.iso", iso);
+    write_file(dir / "disc" / "Game (Track 1).bin", fixtures::raw_mode2(iso, 150));
+    write_file(dir / "disc" / "game.cue",
+               "FILE \"Game (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
+    write_file(dir / "disc" / "alone.bin", fixtures::raw_mode1(iso));
+
+    std::vector<std::string> first;
+    for (const char* source : {"game.iso", "game.cue", "alone.bin"}) {
+        SCOPED_TRACE(source);
+        const fs::path destination = dir / source / "data" / "ps1-imra";
+        disc::Progress progress;
+        import(dir / "disc" / source, destination, progress);
+        EXPECT_EQ(progress.step.load(), 3);
+        EXPECT_TRUE(ps_disc::installed(destination));
+        std::vector<std::string> files;
+        for (const auto& name : ship_files) files.push_back(read_file(destination / name));
+        if (first.empty()) first = files;
+        EXPECT_EQ(files, first);
+        EXPECT_TRUE(left_in(destination.parent_path(), "ps1-import-").empty());
+        EXPECT_EQ(left_in(destination, "").size(), 3u) << "no .previous files after a first import";
+    }
+}
+
+TEST(PsDiscImport, ReplacesADamagedFolderKeepingBackupsAndLeavesAValidOneAlone) {
+    TempDir dir;
+    write_file(dir / "game.iso", fixtures::ps_iso());
+    const fs::path destination = dir / "data" / "ps1-imra";
+    disc::Progress first;
+    import(dir / "game.iso", destination, first);
+
+    // The same disc again: the folder is already valid and stays as it is.
+    const auto time = fs::last_write_time(destination / "imra.bin");
+    disc::Progress again;
+    import(dir / "game.iso", destination, again, 8);
+    EXPECT_EQ(again.step.load(), 3);
+    EXPECT_EQ(fs::last_write_time(destination / "imra.bin"), time);
+    EXPECT_EQ(left_in(destination, "").size(), 3u);
+
+    // A damaged ship file: all three old files become backups.
+    std::vector<std::string> old;
+    for (const auto& name : ship_files) old.push_back(read_file(destination / name));
+    old[0][5000] ^= 1;
+    write_file(destination / "imra.bin", old[0]);
+    ASSERT_FALSE(ps_disc::installed(destination));
+    disc::Progress repair;
+    import(dir / "game.iso", destination, repair, 9);
+    EXPECT_TRUE(ps_disc::installed(destination));
+    for (std::size_t i = 0; i < ship_files.size(); ++i) {
+        EXPECT_EQ(read_file(destination / (ship_files[i] + ".previous")), old[i]) << ship_files[i];
+    }
+    EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
+
+    // A folder in the way of a ship file stops the replacement.
+    write_file(destination / "imra.bin", "damaged");
+    fs::remove(destination / "imra-web.bin");
+    fs::create_directories(destination / "imra-web.bin" / "inside");
+    disc::Progress blocked;
+    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, blocked, 10); }),
+              "Cannot replace a ship file. Check the PS1 import folder.");
+    EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
+}
+
+TEST(PsDiscImport, CancelAndStagingRefusalsLeaveTheShipFolderUntouched) {
+    TempDir dir;
+    write_file(dir / "game.iso", fixtures::ps_iso());
+    const fs::path destination = dir / "data" / "ps1-imra";
+    write_file(destination / "imra.bin", "old ship");
+
+    // Asked before the start: seen once the image is open.
+    disc::Progress early;
+    early.cancel = true;
+    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, early); }), "Import cancelled.");
+    EXPECT_EQ(early.step.load(), 0);
+
+    // Asked while the third donor is decoded: seen after the staged files
+    // were proven, the last point before the ship folder is touched.
+    disc::Progress late;
+    EXPECT_EQ(sentence([&] {
+                  ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, late, [&late] {
+                      late.cancel = true;
+                      return 11u;
+                  });
+              }),
+              "Import cancelled.");
+    EXPECT_EQ(late.step.load(), 2);
+    EXPECT_EQ(read_file(destination / "imra.bin"), "old ship");
+    EXPECT_EQ(left_in(destination, "").size(), 1u);
+    EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
+
+    // A staging folder of the drawn number already there: one try only.
+    write_file(dir / "data" / "ps1-import-12" / "keep", "someone else's");
+    disc::Progress taken;
+    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, taken, 12); }), "Please retry the PS1 import.");
+    EXPECT_EQ(read_file(dir / "data" / "ps1-import-12" / "keep"), "someone else's");
+    EXPECT_EQ(read_file(destination / "imra.bin"), "old ship");
+}
+
+TEST(PsDiscImport, WrongDiscsAndTheUnfilledTableAreRefused) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string image;
+        std::string expected;
+    };
+    std::string changed = fixtures::ps_donor(2);
+    changed[100] ^= 1;
+    std::string wrong_texture = fixtures::ps_donor(3);
+    wrong_texture[101108] = 'u';
+    const std::vector<Case> cases{
+        {"a disc without the donors", fixtures::iso_image({{"SYSTEM.CNF", "BOOT"}}),
+         "Choose Brannoch: Imrasortie for PlayStation (Japan)."},
+        {"a donor with one byte changed",
+         fixtures::iso_image({{"K_04/VEMO_06.PK", fixtures::ps_donor(1)}, {"BIN/RW.BIN", changed}}),
+         "Choose Brannoch: Imrasortie for PlayStation (Japan)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir / "disc.iso", c.image);
+        disc::Progress progress;
+        EXPECT_EQ(sentence([&] { import(dir / "disc.iso", dir / "data" / "ps1-imra", progress); }), c.expected);
+        EXPECT_FALSE(fs::exists(dir / "data" / "ps1-imra"));
+    }
+
+    // The shipped table before the release's data is filled in: the disc is
+    // read and converted, and nothing it gives is taken for the ship.
+    const ps_disc::ShipTable unfilled{};
+    write_file(dir / "game.iso", fixtures::ps_iso());
+    disc::Progress progress;
+    EXPECT_EQ(sentence([&] { import(dir / "game.iso", dir / "data" / "ps1-imra", progress, 7, unfilled); }),
+              "The extracted Imra files did not match the supported disc.");
+    EXPECT_FALSE(fs::exists(dir / "data" / "ps1-imra"));
+    EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
+    // Unread donors still have to be found and decoded.
+    write_file(dir / "bad-texture.iso", fixtures::iso_image({{"K_04/VEMO_06.PK", fixtures::ps_donor(1)},
+                                                             {"BIN/RW.BIN", fixtures::ps_donor(2)},
+                                                             {"MOLA/PICDIR/MNU_P.BIN", wrong_texture}}));
+    EXPECT_EQ(sentence([&] { import(dir / "bad-texture.iso", dir / "data" / "ps1-imra", progress, 7, unfilled); }),
+              "Unexpected PS1 texture encoding.");
+}
+
+TEST(PsDiscImport, InstalledNeedsAllThreeFilesExactly) {
+    TempDir dir;
+    write_file(dir / "game.iso", fixtures::ps_iso());
+    const fs::path good = dir / "good";
+    disc::Progress progress;
+    import(dir / "game.iso", good, progress);
+    ASSERT_TRUE(ps_disc::installed(good));
+    EXPECT_FALSE(ps_disc::detail::installed(good, ps_disc::ShipTable{}));
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
+    const std::vector<Case> cases{
+        {"a missing folder", [](const fs::path& f) { fs::remove_all(f); }},
+        {"a missing file", [](const fs::path& f) { fs::remove(f / "imra-select.bin"); }},
+        {"one byte longer", [](const fs::path& f) { write_file(f / "imra-web.bin", read_file(f / "imra-web.bin") + "x"); }},
+        {"one byte shorter",
+         [](const fs::path& f) {
+             const std::string bytes = read_file(f / "imra.bin");
+             write_file(f / "imra.bin", bytes.substr(0, bytes.size() - 1));
+         }},
+        {"one byte changed",
+         [](const fs::path& f) {
+             std::string bytes = read_file(f / "imra-select.bin");
+             bytes[bytes.size() / 2] ^= 0x40;
+             write_file(f / "imra-select.bin", bytes);
+         }},
+        {"a folder in place of a file",
+         [](const fs::path& f) {
+             fs::remove(f / "imra.bin");
+             fs::create_directory(f / "imra.bin");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path copy = dir / "copy";
+        fs::remove_all(copy);
+        fs::copy(good, copy);
+        c.damage(copy);
+        EXPECT_FALSE(ps_disc::installed(copy));
+    }
+}
+
+}  // namespace
