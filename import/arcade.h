@@ -12,7 +12,9 @@
 // sentence leave as std::filesystem::filesystem_error.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,19 @@ enum class ZipKind : std::uint32_t {
     game = 2,  // must be named "brannoch.zip"
 };
 
+// The file names of the set's two ZIPs, in lower case.
+inline constexpr std::string_view bios_zip_name = "stvbios.zip";
+inline constexpr std::string_view game_zip_name = "brannoch.zip";
+
+// Which of the two set ZIPs the path's file name names, with ASCII letters
+// compared without case (other bytes, UTF-8 included, as they are): `bios`,
+// `game`, or none for any other name. Looks at the name only.
+std::optional<ZipKind> set_zip_kind(const std::filesystem::path& path);
+
+// Images built from one chosen ZIP and accepted by their digests
+// (import/arcade_images.h).
+struct BuiltImages;
+
 // The arcade choice the launcher keeps between picks. A ZIP path is stored
 // only once its images were built in memory and accepted, together with the
 // stamp it had then; an empty path means not chosen.
@@ -41,6 +56,12 @@ struct Files {
     std::filesystem::path folder;  // an installed arcade folder used as the source
     std::optional<Stamp> game_stamp;
     std::optional<Stamp> bios_stamp;
+    // The images built from each ZIP when it was validated. The import takes
+    // them as they are while the ZIP still has the stamp above, rather than
+    // reading, building and hashing the ZIP a second time. Shared and never
+    // changed, so copies of a choice cost nothing.
+    std::shared_ptr<const BuiltImages> game_images;
+    std::shared_ptr<const BuiltImages> bios_images;
 
     // Validates `chosen` and records it; a valid companion ZIP lying beside a
     // chosen ZIP (or inside a chosen folder) fills the other slot as well.
@@ -54,7 +75,8 @@ struct Files {
 };
 
 // Builds the three images from `files` (its folder when set, else both of
-// its ZIPs), checks them, writes them into a staging folder beside
+// its ZIPs; a ZIP whose stamp still matches gives the images kept from its
+// validation, already checked), checks them, writes them into a staging folder beside
 // `destination` and moves them into `destination`, creating it if needed.
 // Stores the number of images written (1 to 3) into `progress.step` and
 // honours `progress.cancel` with "Import cancelled."; on any failure before

@@ -91,4 +91,11 @@ std::string lower_ascii(std::string text);
 bool installed(const std::filesystem::path& folder, const std::array<std::string_view, 3>& digests);
 
 }  // namespace detail
+
+// The images one ZIP gave when it was validated: the firmware of a BIOS ZIP,
+// the cartridge and the cabinet of a game ZIP; the other rows stay empty.
+struct BuiltImages {
+    detail::Images images;
+};
+
 }  // namespace arcade

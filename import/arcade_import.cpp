@@ -1,12 +1,13 @@
 // The player's arcade choice and its import into the "stv" folder.
+#include <array>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "import/arcade.h"
 #include "import/arcade_images.h"
+#include "import/staging.h"
 
 namespace arcade {
 namespace {
@@ -14,17 +15,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace detail;
 
-constexpr const char* bios_name = "stvbios.zip";
-constexpr const char* game_name = "brannoch.zip";
+// A ZIP whose images were all built and accepted and which did not change
+// while that happened, with its stamp and those images: a ZIP replaced
+// mid-check proves nothing.
+struct Validated {
+    Stamp stamp;
+    std::shared_ptr<const BuiltImages> images;
+};
 
-// The stamp of a ZIP whose images were all built and accepted and which did
-// not change while that happened: a ZIP replaced mid-check proves nothing.
-Stamp stamped_zip(const fs::path& zip, ZipKind kind) {
+Validated validated_zip(const fs::path& zip, ZipKind kind) {
     const std::optional<Stamp> before = disc::file_stamp(zip);
+    auto built = std::make_shared<BuiltImages>();
+    Images& images = built->images;
     if (kind == ZipKind::bios) {
-        require_image(read_bios(zip), firmware);
+        images[firmware] = read_bios(zip);
+        require_image(images[firmware], firmware);
     } else {
-        Images images;
         read_game(zip, images, nullptr);
         require_image(images[cartridge], cartridge);
         require_image(images[cabinet], cabinet);
@@ -33,25 +39,15 @@ Stamp stamped_zip(const fs::path& zip, ZipKind kind) {
     if (!before || !after || *before != *after) {
         throw std::runtime_error("The ZIP changed during verification. Choose it again.");
     }
-    return *before;
+    return Validated{*before, std::move(built)};
 }
 
-// Removes the staging folder on every exit; a leftover must never fail the import.
-struct StagingGuard {
-    fs::path folder;
-    ~StagingGuard() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-};
-
-fs::path create_staging(const fs::path& parent) {
-    std::random_device random;
-    for (;;) {
-        const std::uint32_t number = static_cast<std::uint32_t>(random());
-        fs::path folder = parent / ("arcade-import-" + std::to_string(number));
-        if (fs::create_directory(folder)) return folder;
-    }
+// The images kept from a ZIP's validation, while the ZIP still has the stamp
+// it had then; none once it was replaced or touched.
+const BuiltImages* kept_images(const fs::path& zip, const std::optional<Stamp>& stamp,
+                               const std::shared_ptr<const BuiltImages>& images) {
+    if (!images || !stamp || disc::file_stamp(zip) != stamp) return nullptr;
+    return images.get();
 }
 
 void throw_if_cancelled(const disc::Progress& progress) {
@@ -71,14 +67,14 @@ void Files::select(const std::filesystem::path& chosen, ZipKind kind) {
     const fs::file_status status = fs::status(chosen);
     if (!fs::exists(status)) throw std::runtime_error("Location not found.");
     const bool is_folder = fs::is_directory(status);
-    const std::string name = lower_ascii(utf8_name(chosen));
+    const std::optional<ZipKind> named = set_zip_kind(chosen);
 
     bool as_zip = false;
     if (kind == ZipKind::bios) {
-        if (name != bios_name) throw std::runtime_error("Choose stvbios.zip (Japanese ST-V BIOS).");
+        if (named != ZipKind::bios) throw std::runtime_error("Choose stvbios.zip (Japanese ST-V BIOS).");
         as_zip = true;
     } else if (kind == ZipKind::game) {
-        if (name != game_name) throw std::runtime_error("Choose brannoch.zip (Arcade game).");
+        if (named != ZipKind::game) throw std::runtime_error("Choose brannoch.zip (Arcade game).");
         as_zip = true;
     } else if (is_folder) {
         if (installed(chosen)) {
@@ -95,11 +91,15 @@ void Files::select(const std::filesystem::path& chosen, ZipKind kind) {
     if (as_zip) {
         const std::runtime_error not_a_set_zip("Choose brannoch.zip (game ROM) or stvbios.zip (Japanese BIOS).");
         if (!fs::is_regular_file(status)) throw not_a_set_zip;
-        if (name == game_name) {
-            next.game_stamp = stamped_zip(chosen, ZipKind::game);
+        if (named == ZipKind::game) {
+            Validated zip = validated_zip(chosen, ZipKind::game);
+            next.game_stamp = zip.stamp;
+            next.game_images = std::move(zip.images);
             next.game_zip = chosen;
-        } else if (name == bios_name) {
-            next.bios_stamp = stamped_zip(chosen, ZipKind::bios);
+        } else if (named == ZipKind::bios) {
+            Validated zip = validated_zip(chosen, ZipKind::bios);
+            next.bios_stamp = zip.stamp;
+            next.bios_images = std::move(zip.images);
             next.bios_zip = chosen;
         } else {
             throw not_a_set_zip;
@@ -114,17 +114,18 @@ void Files::select(const std::filesystem::path& chosen, ZipKind kind) {
         for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
             if (!next.game_zip.empty() && !next.bios_zip.empty()) break;
             const fs::path& path = entries->path();
-            const std::string entry_name = lower_ascii(utf8_name(path));
-            const bool bios = entry_name == bios_name;
-            if (!bios && entry_name != game_name) continue;
+            const std::optional<ZipKind> entry_kind = set_zip_kind(path);
+            if (!entry_kind) continue;
+            const bool bios = entry_kind == ZipKind::bios;
             if (!(bios ? next.bios_zip : next.game_zip).empty()) continue;
             std::error_code status_error;
             if (!fs::is_regular_file(fs::status(path, status_error)) || status_error) continue;
             // A companion is a convenience: a bad one is skipped without a word.
             try {
-                const Stamp stamp = stamped_zip(path, bios ? ZipKind::bios : ZipKind::game);
+                Validated zip = validated_zip(path, *entry_kind);
                 (bios ? next.bios_zip : next.game_zip) = path;
-                (bios ? next.bios_stamp : next.game_stamp) = stamp;
+                (bios ? next.bios_stamp : next.game_stamp) = zip.stamp;
+                (bios ? next.bios_images : next.game_images) = std::move(zip.images);
             } catch (const std::runtime_error&) {
             }
         }
@@ -138,31 +139,53 @@ void Files::select(const std::filesystem::path& chosen, ZipKind kind) {
 }
 
 void import(const Files& files, const std::filesystem::path& destination, disc::Progress& progress) {
-    Images images;
+    // Each row's image, built here or kept from the ZIP's validation; kept
+    // images were accepted by their digests then and are not hashed again.
+    Images built;
+    std::array<const Bytes*, 3> image{&built[cartridge], &built[firmware], &built[cabinet]};
+    std::array<bool, 3> proven{};
     if (files.folder.empty()) {
-        read_game(files.game_zip, images, &progress);
+        if (const BuiltImages* kept = kept_images(files.game_zip, files.game_stamp, files.game_images)) {
+            image[cartridge] = &kept->images[cartridge];
+            image[cabinet] = &kept->images[cabinet];
+            proven[cartridge] = proven[cabinet] = true;
+        } else {
+            read_game(files.game_zip, built, &progress);
+        }
         throw_if_cancelled(progress);
-        images[firmware] = read_bios(files.bios_zip);
+        if (const BuiltImages* kept = kept_images(files.bios_zip, files.bios_stamp, files.bios_images)) {
+            image[firmware] = &kept->images[firmware];
+            proven[firmware] = true;
+        } else {
+            built[firmware] = read_bios(files.bios_zip);
+        }
     } else {
         for (std::size_t row = 0; row < image_rows.size(); ++row) {
-            images[row] = read_file(files.folder / image_rows[row].name, image_rows[row].size);
+            built[row] = read_file(files.folder / image_rows[row].name, image_rows[row].size);
         }
     }
 
     const fs::path parent = destination.parent_path();
     if (!parent.empty()) fs::create_directories(parent);
-    const StagingGuard staging{create_staging(parent)};
+    const disc::StagingFolder staging(parent, "arcade-import-");
 
     for (std::size_t row = 0; row < image_rows.size(); ++row) {
         throw_if_cancelled(progress);
-        require_image(images[row], row);
-        write_image(staging.folder / image_rows[row].name, images[row]);
+        if (!proven[row]) require_image(*image[row], row);
+        write_image(staging / image_rows[row].name, *image[row]);
         progress.step.store(static_cast<std::int32_t>(row + 1));
     }
     throw_if_cancelled(progress);
 
     fs::create_directories(destination);
-    for (const ImageRow& row : image_rows) fs::rename(staging.folder / row.name, destination / row.name);
+    for (const ImageRow& row : image_rows) fs::rename(staging / row.name, destination / row.name);
+}
+
+std::optional<ZipKind> set_zip_kind(const std::filesystem::path& path) {
+    const std::string name = lower_ascii(utf8_name(path));
+    if (name == bios_zip_name) return ZipKind::bios;
+    if (name == game_zip_name) return ZipKind::game;
+    return std::nullopt;
 }
 
 }  // namespace arcade

@@ -31,10 +31,13 @@ bool extra_ship_installed(const fs::path& folder) {
 
 // Runs on the check's own thread: reads the data folder's disc and writes
 // only `progress`. Every failure is a plain "not verified".
-Wizard::SaturnBadgeResult check_saturn_disc(const fs::path& disc_folder, FileStamp stamp, disc::Progress& progress) {
+// Tracks that still have the stamps an import handed over count with the
+// digests it verified; every other track is read and hashed.
+Wizard::SaturnBadgeResult check_saturn_disc(const fs::path& disc_folder, FileStamp stamp,
+                                            const disc::KnownDigests& known, disc::Progress& progress) {
     bool ok = false;
     try {
-        ok = disc::verified(disc_folder, progress);
+        ok = disc::verified(disc_folder, progress, known);
         // The verdict belongs to the files as stamped when the check began:
         // a track rewritten while it was read proves nothing.
         if (ok) ok = disc::same_stamp(disc::installed_stamp(disc_folder), stamp);
@@ -161,8 +164,8 @@ void Wizard::refresh_file_badges(std::uint64_t now) {
         disc::Progress& progress = check_progress;
         try {
             saturn_check = saturn_check_start(
-                [disc_folder = data / "disc", stamp = *saturn_stamp, &progress]() mutable {
-                    return check_saturn_disc(disc_folder, std::move(stamp), progress);
+                [disc_folder = data / "disc", stamp = *saturn_stamp, known = saturn_known, &progress]() mutable {
+                    return check_saturn_disc(disc_folder, std::move(stamp), known, progress);
                 });
         } catch (const std::system_error&) {
             // No thread to spare: the badge stays unverified without a word,

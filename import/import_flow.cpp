@@ -21,26 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* bios_name = "stvbios.zip";
-constexpr const char* game_name = "brannoch.zip";
-
 fs::path from_utf8(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-// The path's last component in UTF-8 with ASCII capitals made small; other
-// bytes stay, so a name in another script is never mangled.
-std::string lower_file_name(const fs::path& path) {
-    const std::u8string name = path.filename().u8string();
-    std::string lower(name.begin(), name.end());
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-bool arcade_zip_name(const std::string& lower_name) {
-    return lower_name == bios_name || lower_name == game_name;
 }
 
 [[noreturn]] void cannot_read(const fs::path& path, std::error_code error) {
@@ -58,7 +40,7 @@ Game detect_kind(const fs::path& path) {
     // A missing path is no failure here: the Saturn importer names it.
     if (error && status.type() != fs::file_type::not_found) cannot_read(path, error);
 
-    if (arcade_zip_name(lower_file_name(path))) return Game::arcade;
+    if (arcade::set_zip_kind(path)) return Game::arcade;
     if (!fs::is_directory(status)) return Game::saturn;
     if (arcade::installed(path)) return Game::arcade;
 
@@ -66,7 +48,7 @@ Game detect_kind(const fs::path& path) {
     fs::directory_iterator entry(path, error);
     if (error) cannot_read(path, error);
     for (; entry != fs::directory_iterator(); entry.increment(error)) {
-        if (!arcade_zip_name(lower_file_name(entry->path()))) continue;
+        if (!arcade::set_zip_kind(entry->path())) continue;
         std::error_code entry_error;
         const fs::file_status entry_status = fs::status(entry->path(), entry_error);
         // A link that leads nowhere, or an entry gone since the listing, is simply not a ZIP.
@@ -176,10 +158,13 @@ void Wizard::poll_import() {
                 break;
             case Game::saturn:
                 // The import has just compared every track with its digest:
-                // no background check for this stamp.
+                // they count as verified while the tracks keep the stamps the
+                // import handed over, and no background check runs for this
+                // stamp. A track changed since is hashed again by the check.
+                saturn_known = std::move(result.saturn_digests);
                 saturn_stamp = disc::installed_stamp(data / "disc");
-                saturn_verified = saturn_stamp.has_value();
-                saturn_check_started = saturn_stamp.has_value();
+                saturn_verified = saturn_stamp && disc::verified_by_known(data / "disc", saturn_known);
+                saturn_check_started = saturn_verified;
                 marker = "setup-complete";
                 break;
             case Game::imra:

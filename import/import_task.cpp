@@ -16,7 +16,7 @@ Wizard::ImportResult run_import(ImportOrder order, disc::Progress& progress) {
             ps_disc::import(order.source, order.data_folder / "ps1-imra", progress);
             break;
         case Game::saturn:
-            disc::import(order.source, order.data_folder / "disc", progress);
+            result.saturn_digests = disc::import(order.source, order.data_folder / "disc", progress);
             break;
         case Game::arcade: {
             order.choice.select(order.source, order.zip_kind);

@@ -1,15 +1,14 @@
 // What the installed "disc" folder holds: cheap checks by size and sheet text
 // for the interface thread, and the full SHA-1 verification for a task.
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
+#include "import/chunked_hash.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
-#include "import/sha1.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +21,14 @@ bool has_size(const fs::path& path, std::uint64_t expected) {
     return !error && size == expected;
 }
 
+// The digest known for track `number` while its file still has the stamp it
+// had when the digest was taken; otherwise none.
+const std::string* known_digest(const fs::path& folder, const KnownDigests& known, int number) {
+    if (known.size() != static_cast<std::size_t>(detail::track_count)) return nullptr;
+    const KnownDigest& entry = known[static_cast<std::size_t>(number - 1)];
+    const std::optional<FileStamp> now = file_stamp(folder / detail::name(number));
+    return now && *now == entry.stamp ? &entry.sha1 : nullptr;
+}
 
 }  // namespace
 
@@ -54,16 +61,34 @@ std::optional<Stamp> installed_stamp(const fs::path& folder, const Table& table)
     return stamp;
 }
 
-bool verified(const fs::path& folder, const Table& table, Progress& progress) {
+bool verified(const fs::path& folder, const Table& table, Progress& progress, const KnownDigests& known) {
     if (!installed(folder, table)) return false;
     for (const Track& row : table) {
         try {
+            const std::string* digest = known_digest(folder, known, row.number);
+            if (digest != nullptr) {
+                if (!digest_matches(*digest, row.sha1)) return false;
+                continue;
+            }
             if (!digest_matches(file_sha1(folder / name(row.number), progress), row.sha1)) return false;
         } catch (const std::exception&) {
             return false;
         }
     }
     return !progress.cancel.load();
+}
+
+bool verified_by_known(const fs::path& folder, const Table& table, const KnownDigests& known) {
+    try {
+        if (!installed(folder, table)) return false;
+        for (const Track& row : table) {
+            const std::string* digest = known_digest(folder, known, row.number);
+            if (digest == nullptr || !digest_matches(*digest, row.sha1)) return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace detail
@@ -73,18 +98,9 @@ bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b) { 
 std::string file_sha1(const fs::path& path, Progress& progress) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path.filename().string());
-    const auto buffer = std::make_unique<char[]>(detail::chunk_size);
-    Sha1 sha;
-    for (;;) {
-        if (progress.cancel.load()) throw std::runtime_error("verification cancelled");
-        in.read(buffer.get(), static_cast<std::streamsize>(detail::chunk_size));
-        const std::streamsize n = in.gcount();
-        sha.update(buffer.get(), static_cast<std::uint64_t>(n));
-        progress.done.fetch_add(static_cast<std::uint64_t>(n));
-        if (n < static_cast<std::streamsize>(detail::chunk_size)) break;
-    }
+    detail::Hashed hashed = detail::hash_chunks(in, std::numeric_limits<std::uint64_t>::max(), progress, "verification cancelled", nullptr);
     if (!in.eof() || in.bad()) throw std::runtime_error("cannot read " + path.filename().string() + " to its end");
-    return sha.finish();
+    return std::move(hashed.sha1);
 }
 
 bool installed(const fs::path& folder) { return detail::installed(folder, detail::tracks()); }
@@ -93,8 +109,12 @@ std::optional<Stamp> installed_stamp(const fs::path& folder) {
     return detail::installed_stamp(folder, detail::tracks());
 }
 
-bool verified(const fs::path& folder, Progress& progress) {
-    return detail::verified(folder, detail::tracks(), progress);
+bool verified(const fs::path& folder, Progress& progress, const KnownDigests& known) {
+    return detail::verified(folder, detail::tracks(), progress, known);
+}
+
+bool verified_by_known(const fs::path& folder, const KnownDigests& known) {
+    return detail::verified_by_known(folder, detail::tracks(), known);
 }
 
 }  // namespace disc

@@ -1,38 +1,25 @@
 // The Saturn disc import: finds the 52 tracks among the player's files by
 // size, proves each by its SHA-1 while copying it into a staging folder, and
-// moves the complete set into the "disc" folder.
+// moves the complete set into the "disc" folder. Three phases: the
+// candidates (what was chosen and which files may be tracks), the staging
+// (copying and proving tracks until the disc is complete) and the commit
+// (the sheet, the flushes and the moves).
+#include <bitset>
 #include <fstream>
-#include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "import/chunked_hash.h"
+#include "import/file_sync.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
-#include "import/sha1.h"
+#include "import/staging.h"
 
 namespace fs = std::filesystem;
 
 namespace disc {
 namespace {
-
-// Removes the staging folder on every way out of the import, success
-// included; errors are ignored because nothing can be done about them there.
-class Scratch {
-public:
-    explicit Scratch(fs::path folder) : path(std::move(folder)) {}
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-private:
-    fs::path path;
-};
 
 std::string lowered_extension(const fs::path& path) {
     const auto utf8 = path.extension().u8string();
@@ -57,46 +44,9 @@ std::vector<fs::path> scan(const fs::path& folder) {
     return found;
 }
 
-}  // namespace
-
-namespace detail {
-
-std::string copy_hash(std::istream& in, std::uint64_t count, const fs::path& out_path, Progress& progress) {
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    const auto buffer = std::make_unique<char[]>(chunk_size);
-    Sha1 sha;
-    std::uint64_t remaining = count;
-    while (remaining > 0) {
-        if (progress.cancel.load()) throw std::runtime_error("Import cancelled. Your original files are safe.");
-        const auto n = static_cast<std::streamsize>(remaining < chunk_size ? remaining : chunk_size);
-        in.read(buffer.get(), n);
-        if (in.gcount() != n) {
-            throw std::runtime_error(
-                "A disc file could not be read. Copy the original files to this computer and try again.");
-        }
-        if (!out.write(buffer.get(), n)) {
-            throw std::runtime_error("There is not enough writable space for the game. Free 650 MB and try again.");
-        }
-        sha.update(buffer.get(), static_cast<std::uint64_t>(n));
-        progress.done.fetch_add(static_cast<std::uint64_t>(n));
-        remaining -= static_cast<std::uint64_t>(n);
-    }
-    out.close();
-    if (!out) {
-        throw std::runtime_error("The game files could not be saved. Check the available storage and try again.");
-    }
-    return sha.finish();
-}
-
-fs::path create_staging(const fs::path& parent, const std::function<std::uint32_t()>& draw) {
-    for (;;) {
-        fs::path folder = parent / ("import-" + std::to_string(draw()));
-        if (fs::create_directory(folder)) return folder;
-    }
-}
-
-void import(const fs::path& source, const fs::path& dest_path, const Table& table, Progress& progress) {
-    // 1-3: what was chosen.
+// What was chosen, checked, and the files that may hold tracks. Resets the
+// progress record to count the whole disc.
+std::vector<fs::path> candidates(const fs::path& source, const detail::Table& table, Progress& progress) {
     const fs::file_status status = fs::status(source);
     if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::none) {
         throw std::runtime_error("Location not found. Choose your game folder.");
@@ -107,114 +57,194 @@ void import(const fs::path& source, const fs::path& dest_path, const Table& tabl
         throw std::runtime_error("Choose Saturn BIN tracks, or select ST-V Arcade for arcade ZIPs.");
     }
 
-    // 4: the progress bar counts the whole disc.
-    const std::uint64_t total = total_size(table);
-    const std::uint64_t whole_image = image_size(table);
+    const std::uint64_t whole_image = detail::image_size(table);
     progress.total.store(0);
     progress.done.store(0);
-    progress.total.store(total);
+    progress.total.store(detail::total_size(table));
 
-    // 5-6: candidates. A chosen image of exactly the disc's size stands alone;
-    // a chosen track or sheet stands for its folder (a sheet is never read).
-    std::vector<fs::path> candidates;
+    // A chosen image of exactly the disc's size stands alone; a chosen track
+    // or sheet stands for its folder (a sheet is never read).
+    std::vector<fs::path> found;
     if (folder) {
-        candidates = scan(source);
+        found = scan(source);
     } else if (extension != ".cue" && whole_image != 0 && fs::file_size(source) == whole_image) {
-        candidates.push_back(source);
+        found.push_back(source);
     } else {
-        fs::path parent = source.parent_path();
-        candidates = scan(parent.empty() ? fs::path(".") : parent);
+        const fs::path parent = source.parent_path();
+        found = scan(parent.empty() ? fs::path(".") : parent);
     }
-    if (candidates.empty()) throw std::runtime_error("No BIN tracks here. Choose the extracted Saturn folder.");
+    if (found.empty()) throw std::runtime_error("No BIN tracks here. Choose the extracted Saturn folder.");
+    return found;
+}
 
-    // 7-8: the staging folder lies beside the destination, so the finished
-    // tracks reach it by rename rather than by a second copy.
-    const fs::path dest = dest_path.has_filename() ? dest_path : dest_path.parent_path();
-    fs::path parent = dest.parent_path();
-    if (parent.empty()) parent = ".";
-    fs::create_directories(parent);
-    std::random_device random;
-    const fs::path staging = create_staging(parent, [&random] { return static_cast<std::uint32_t>(random()); });
-    const Scratch scratch(staging);
+// The tracks accepted so far, each under its final name in the staging folder.
+struct Accepted {
+    std::bitset<53> found;  // bit n for track n
+    int count = 0;
+    std::uint64_t confirmed = 0;  // bytes of the accepted tracks
+    std::vector<std::string> digests = std::vector<std::string>(53);
+};
+
+// Copies and proves candidates into `staging` until the disc is complete or
+// the candidates are exhausted; then names the first track the player should
+// look for when the disc is incomplete.
+Accepted stage_tracks(const std::vector<fs::path>& files, const detail::Table& table, const StagingFolder& staging,
+                      Progress& progress) {
+    const std::uint64_t whole_image = detail::image_size(table);
     const fs::path candidate = staging / "candidate";
-
-    // 9: visit the candidates until the disc is complete.
-    std::bitset<53> found;
-    int accepted = 0;
-    std::uint64_t confirmed = 0;
-    const auto accept = [&](const Track& row) {
-        fs::rename(candidate, staging / name(row.number));
-        found.set(static_cast<std::size_t>(row.number));
-        ++accepted;
-        confirmed += row.size;
-        progress.step.store(accepted);
+    Accepted accepted;
+    const auto accept = [&](const detail::Track& row, std::string digest) {
+        fs::rename(candidate, staging / detail::name(row.number));
+        accepted.found.set(static_cast<std::size_t>(row.number));
+        accepted.digests[static_cast<std::size_t>(row.number)] = std::move(digest);
+        ++accepted.count;
+        accepted.confirmed += row.size;
+        progress.step.store(accepted.count);
     };
-    for (const fs::path& path : candidates) {
-        if (accepted == track_count) break;
+    for (const fs::path& path : files) {
+        if (accepted.count == detail::track_count) break;
         const std::uint64_t size = fs::file_size(path);
         std::ifstream in(path, std::ios::binary);
         if (whole_image != 0 && size == whole_image) {
-            for (const Track& row : table) {
-                if (found.test(static_cast<std::size_t>(row.number))) {
+            for (const detail::Track& row : table) {
+                if (accepted.found.test(static_cast<std::size_t>(row.number))) {
                     in.seekg(static_cast<std::streamoff>(row.size), std::ios::cur);
                     continue;
                 }
                 // A rejected copy gives its bytes back, so `done` never
                 // passes `total`.
-                progress.done.store(confirmed);
-                const std::string digest = copy_hash(in, row.size, candidate, progress);
-                if (!digest_matches(digest, row.sha1)) break;
-                accept(row);
+                progress.done.store(accepted.confirmed);
+                std::string digest = detail::copy_hash(in, row.size, candidate, progress);
+                if (!detail::digest_matches(digest, row.sha1)) break;
+                accept(row, std::move(digest));
             }
         } else {
-            const auto row = match_loose(table, size, found);
+            const auto row = detail::match_loose(table, size, accepted.found);
             if (!row) continue;
-            progress.done.store(confirmed);
-            const std::string digest = copy_hash(in, size, candidate, progress);
-            for (const Track& match : table) {
-                if (!digest_matches(digest, match.sha1)) continue;
-                if (!found.test(static_cast<std::size_t>(match.number))) accept(match);
+            progress.done.store(accepted.confirmed);
+            std::string digest = detail::copy_hash(in, size, candidate, progress);
+            for (const detail::Track& match : table) {
+                if (!detail::digest_matches(digest, match.sha1)) continue;
+                if (!accepted.found.test(static_cast<std::size_t>(match.number))) accept(match, std::move(digest));
                 break;
             }
         }
     }
 
-    // 10: an incomplete disc names the first track the player should look for.
-    if (accepted == 0) {
+    if (accepted.count == 0) {
         throw std::runtime_error(
             "This copy does not match the Japanese Rev A Saturn disc. Choose Brannoch, disc version 2.000.");
     }
-    if (accepted < track_count) {
+    if (accepted.count < detail::track_count) {
         int missing = 1;
-        while (found.test(static_cast<std::size_t>(missing))) ++missing;
-        throw std::runtime_error("Found " + std::to_string(accepted) + " of 52 tracks. Track " +
+        while (accepted.found.test(static_cast<std::size_t>(missing))) ++missing;
+        throw std::runtime_error("Found " + std::to_string(accepted.count) + " of 52 tracks. Track " +
                                  std::to_string(missing) +
                                  " is missing or different. Keep every original track together and choose the "
                                  "folder again.");
     }
-    if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
+    return accepted;
+}
 
-    // 12: the sheet the game program is started with.
+// Writes the sheet, makes every staged file durable, and only then touches
+// the installed disc: each rename replaces its namesake, files of other
+// names stay, and the sheet goes last, once every track it names is in
+// place. The folders are flushed after the moves so that the new names are
+// durable before the caller writes its marker.
+KnownDigests commit_disc(const Accepted& accepted, const detail::Table& table, const StagingFolder& staging,
+                         const fs::path& dest, const detail::Commit& commit) {
     {
-        const std::string text = cue_text();
+        const std::string text = detail::cue_text();
         std::ofstream cue(staging / "game.cue", std::ios::binary | std::ios::trunc);
         cue.write(text.data(), static_cast<std::streamsize>(text.size()));
         cue.close();
         if (!cue) throw std::runtime_error("Could not save the disc information.");
     }
 
-    // 13: only now is the installed disc touched. Each rename replaces its
-    // namesake; files of other names in the folder stay. The sheet goes last,
-    // once every track it names is in place.
+    const std::runtime_error not_saved(
+        "The game files could not be saved. Check the available storage and try again.");
+    KnownDigests known;
+    known.reserve(table.size());
+    bool stamped = true;
+    for (const detail::Track& row : table) {
+        const fs::path staged = staging / detail::name(row.number);
+        if (!commit.flush_file(staged)) throw not_saved;
+        // The stamp of the flushed file is the installed file's: a rename
+        // keeps the size and the last-write time.
+        const std::optional<FileStamp> stamp = file_stamp(staged);
+        stamped = stamped && stamp.has_value();
+        if (stamp) known.push_back({*stamp, accepted.digests[static_cast<std::size_t>(row.number)]});
+    }
+    if (!commit.flush_file(staging / "game.cue")) throw not_saved;
+    if (!stamped) known.clear();
+
     fs::create_directories(dest);
-    for (const Track& row : table) fs::rename(staging / name(row.number), dest / name(row.number));
-    fs::rename(staging / "game.cue", dest / "game.cue");
+    for (const detail::Track& row : table) {
+        commit.move(staging / detail::name(row.number), dest / detail::name(row.number));
+    }
+    commit.move(staging / "game.cue", dest / "game.cue");
+    // The moves are done: a failed folder flush loses no data now, and the
+    // disc is judged by what the folder holds, so it is not an error.
+    commit.flush_folder(dest);
+    commit.flush_folder(dest.parent_path());
+    return known;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string copy_hash(std::istream& in, std::uint64_t count, const fs::path& out_path, Progress& progress) {
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    const Hashed hashed = hash_chunks(in, count, progress, "Import cancelled. Your original files are safe.",
+                                      [&out](const char* chunk, std::size_t n) {
+                                          if (!out.write(chunk, static_cast<std::streamsize>(n))) {
+                                              throw std::runtime_error(
+                                                  "There is not enough writable space for the game. Free 650 MB "
+                                                  "and try again.");
+                                          }
+                                      });
+    if (hashed.bytes != count) {
+        throw std::runtime_error(
+            "A disc file could not be read. Copy the original files to this computer and try again.");
+    }
+    out.close();
+    if (!out) {
+        throw std::runtime_error("The game files could not be saved. Check the available storage and try again.");
+    }
+    return hashed.sha1;
+}
+
+const Commit& system_commit() {
+    static const Commit commit{
+        [](const fs::path& file) { return flush_file(file); },
+        [](const fs::path& folder) { return flush_folder(folder); },
+        [](const fs::path& from, const fs::path& to) { fs::rename(from, to); },
+    };
+    return commit;
+}
+
+KnownDigests import(const fs::path& source, const fs::path& dest_path, const Table& table, Progress& progress,
+                    const Commit& commit) {
+    const std::vector<fs::path> files = candidates(source, table, progress);
+
+    // The staging folder lies beside the destination, so the finished tracks
+    // reach it by rename rather than by a second copy.
+    const fs::path dest = dest_path.has_filename() ? dest_path : dest_path.parent_path();
+    fs::path parent = dest.parent_path();
+    if (parent.empty()) parent = ".";
+    fs::create_directories(parent);
+    const StagingFolder staging(parent, "import-");
+
+    const Accepted accepted = stage_tracks(files, table, staging, progress);
+    if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
+    return commit_disc(accepted, table, staging, dest, commit);
 }
 
 }  // namespace detail
 
-void import(const fs::path& source, const fs::path& dest, Progress& progress) {
-    detail::import(source, dest, detail::tracks(), progress);
+KnownDigests import(const fs::path& source, const fs::path& dest, Progress& progress) {
+    return detail::import(source, dest, detail::tracks(), progress);
 }
 
 }  // namespace disc

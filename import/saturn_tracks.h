@@ -35,8 +35,6 @@ namespace detail {
 
 inline constexpr int track_count = 52;
 inline constexpr std::uint64_t sector_size = 2352;
-// Tracks are copied and hashed through one buffer of this size.
-inline constexpr std::size_t chunk_size = 65536;
 
 struct Track {
     std::int32_t number;   // 1 to 52, the row's place
@@ -83,22 +81,36 @@ std::uint64_t total_size(const Table& table);
 std::uint64_t image_size(const Table& table);
 
 // Copies `count` bytes from the stream's position into `out` (created or
-// emptied) through one 64 KiB buffer, hashing them on the way; reads
+// emptied), hashing them on the way (import/chunked_hash.h); reads
 // `progress.cancel` before each chunk and adds each chunk to `progress.done`.
 // Throws the player's sentence on a cancel, a short read, a failed write or a
 // failed close.
 std::string copy_hash(std::istream& in, std::uint64_t count, const std::filesystem::path& out, Progress& progress);
 
-// Creates "import-<number>" inside `parent`, drawing numbers until the name
-// is new; any other failure leaves as a file-system error.
-std::filesystem::path create_staging(const std::filesystem::path& parent, const std::function<std::uint32_t()>& draw);
+// The steps by which a finished disc becomes the installed one, as a seam:
+// the import goes through these alone, so tests can record their order and
+// the benchmark can time the flushes apart from the import.
+struct Commit {
+    // Puts a file's bytes on the storage device; false when it cannot.
+    std::function<bool(const std::filesystem::path&)> flush_file;
+    // Puts a folder's entries on the storage device; false when it cannot.
+    std::function<bool(const std::filesystem::path&)> flush_folder;
+    // Renames `from` to `to`, replacing `to`; a failure leaves as
+    // std::filesystem::filesystem_error.
+    std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> move;
+};
+
+// The real file system's steps.
+const Commit& system_commit();
 
 // The public functions of import/saturn_disc.h, against a given table.
-void import(const std::filesystem::path& source, const std::filesystem::path& dest, const Table& table,
-            Progress& progress);
+KnownDigests import(const std::filesystem::path& source, const std::filesystem::path& dest, const Table& table,
+                    Progress& progress, const Commit& commit = system_commit());
 bool installed(const std::filesystem::path& folder, const Table& table);
 std::optional<Stamp> installed_stamp(const std::filesystem::path& folder, const Table& table);
-bool verified(const std::filesystem::path& folder, const Table& table, Progress& progress);
+bool verified(const std::filesystem::path& folder, const Table& table, Progress& progress,
+              const KnownDigests& known = {});
+bool verified_by_known(const std::filesystem::path& folder, const Table& table, const KnownDigests& known);
 
 }  // namespace detail
 }  // namespace disc

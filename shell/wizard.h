@@ -26,6 +26,7 @@
 
 #include "import/arcade.h"
 #include "import/progress.h"
+#include "import/saturn_disc.h"
 #include "launch/practise.h"
 #include "online/replay_transfer.h"
 #include "online/score_notice.h"
@@ -62,6 +63,7 @@ public:
         std::string error;                   // player's text; empty on success or when nothing ran
         std::optional<arcade::Files> files;  // the accepted arcade choice (arcade kind only)
         bool imported = false;               // the importer returned normally
+        disc::KnownDigests saturn_digests{};  // what a Saturn import verified, with the tracks' stamps
     };
     // Result of the background Saturn disc verification.
     struct SaturnBadgeResult {
@@ -245,6 +247,7 @@ public:
     bool saturn_check_started = false;
     std::optional<FileStamp> arcade_stamp;
     std::optional<FileStamp> saturn_stamp;
+    disc::KnownDigests saturn_known;  // digests the last Saturn import verified; the check reuses them
     disc::Progress check_progress;
     std::future<SaturnBadgeResult> saturn_check;
     std::uint64_t next_badge_refresh = 0;

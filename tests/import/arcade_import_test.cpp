@@ -240,6 +240,51 @@ TEST(ArcadeImport, BuildsTheImagesIntoAFolderThatDidNotExist) {
     EXPECT_TRUE(arcade::verified(stv));
 }
 
+// The images built when the ZIPs were chosen are written as they are while
+// the ZIPs keep their stamps; a ZIP replaced or touched since is built again.
+TEST(ArcadeImport, ReusesTheImagesBuiltWhenChosenOnlyWhileTheZipsKeepTheirStamps) {
+    struct Case {
+        const char* what;
+        // Changes the chosen game ZIP after the choice.
+        std::function<void(const fs::path& zip)> change;
+        std::string failure;  // empty: the import succeeds
+    } cases[] = {
+        // Same size and time but other bytes: only a kept image can succeed,
+        // so this shows the import did not read the ZIP again.
+        {"other bytes under the same stamp",
+         [](const fs::path& zip) {
+             const auto time = fs::last_write_time(zip);
+             write_file(zip, std::string(fs::file_size(zip), 'x'));
+             fs::last_write_time(zip, time);
+         },
+         ""},
+        {"replaced by a file that is no ZIP",
+         [](const fs::path& zip) { write_file(zip, std::string(fs::file_size(zip), 'x')); },
+         "Invalid ZIP: brannoch.zip"},
+        {"touched, bytes unchanged",
+         [](const fs::path& zip) { fs::last_write_time(zip, fs::last_write_time(zip) + std::chrono::seconds(3)); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        fixtures::write_arcade_set(dir / "set");
+        Files files;
+        files.select(dir / "set" / "stvbios.zip", ZipKind::bios);  // takes the game ZIP beside it too
+        ASSERT_EQ(files.game_zip, dir / "set" / "brannoch.zip");
+        c.change(files.game_zip);
+
+        disc::Progress progress;
+        EXPECT_EQ(failure_of([&] { arcade::import(files, dir / "data" / "stv", progress); }), c.failure);
+        if (c.failure.empty()) {
+            expect_images(dir / "data" / "stv");
+            EXPECT_FALSE(staging_left(dir / "data"));
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "data")) << "a ZIP that cannot be built stops the import before it writes";
+        }
+    }
+}
+
 TEST(ArcadeImport, RewritesFromAnInstalledFolderIncludingItsOwn) {
     testing_support::TempDir dir;
     fixtures::write_arcade_images(dir / "data" / "stv");

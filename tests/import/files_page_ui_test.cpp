@@ -296,6 +296,13 @@ TEST(FilesPageUi, NoCheckStartsRightAfterAnImport) {
     refresh_now(ui);
     EXPECT_EQ(checks.started(), 1);
     EXPECT_FALSE(w.saturn_verified);
+
+    // The check hashes the changed track again and counts the others with
+    // the digests the import handed over.
+    checks.release(0);
+    ASSERT_TRUE(frames_until(ui, [&] { return !w.saturn_check.valid(); }));
+    EXPECT_TRUE(w.saturn_verified) << "the touched track has the same content";
+    EXPECT_EQ(w.check_progress.done.load(), fixtures::saturn_track_size(1)) << "only the touched track was read";
 }
 
 TEST(FilesPageUi, ChangedArcadeImageShowsItsFailureLine) {

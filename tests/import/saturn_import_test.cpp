@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -10,7 +11,10 @@
 
 #include "fixtures/saturn_disc.h"
 #include "import/saturn_disc.h"
+#include "import/chunked_hash.h"
 #include "import/saturn_tracks.h"
+#include "import/sha1.h"
+#include "import/staging.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -360,10 +364,14 @@ TEST(SaturnImport, StagingNameInUseIsDrawnAgain) {
     write_file(dir / "import-7" / "keep", "someone else's");
     std::vector<std::uint32_t> draws{7, 7, 8};
     std::size_t next = 0;
-    const fs::path staging = disc::detail::create_staging(dir.path(), [&] { return draws.at(next++); });
-    EXPECT_EQ(staging, dir / "import-8");
-    EXPECT_TRUE(fs::is_directory(staging));
-    EXPECT_EQ(read_file(dir / "import-7" / "keep"), "someone else's");
+    {
+        const disc::StagingFolder staging(dir.path(), "import-", [&] { return draws.at(next++); });
+        EXPECT_EQ(staging.path(), dir / "import-8");
+        EXPECT_TRUE(fs::is_directory(staging.path()));
+        EXPECT_EQ(read_file(dir / "import-7" / "keep"), "someone else's");
+    }
+    EXPECT_FALSE(fs::exists(dir / "import-8")) << "the guard removes its own folder";
+    EXPECT_EQ(read_file(dir / "import-7" / "keep"), "someone else's") << "and only its own";
 }
 
 // The shipped table before the release's data is filled in: nothing may be
@@ -387,6 +395,144 @@ TEST(SaturnImport, UnfilledTableAcceptsNothing) {
         EXPECT_FALSE(fs::exists(dir / "data" / "disc"));
         EXPECT_EQ(progress.step.load(), 0);
     }
+}
+
+// A power cut may keep any prefix of the writes: the tracks' bytes must be on
+// the disk before their names replace the installed ones, and the new names
+// before the import returns and the caller writes its marker.
+TEST(SaturnImport, TracksAreFlushedBeforeTheyAreMovedAndTheFoldersBeforeTheReturn) {
+    TempDir dir;
+    fixtures::write_saturn_tracks(dir / "rip");
+    std::vector<std::string> calls;
+    const auto& real = disc::detail::system_commit();
+    const disc::detail::Commit recording{
+        [&](const fs::path& file) {
+            calls.push_back("flush " + file.filename().string());
+            return real.flush_file(file);
+        },
+        [&](const fs::path& folder) {
+            calls.push_back("flush folder " + folder.filename().string());
+            return real.flush_folder(folder);
+        },
+        [&](const fs::path& from, const fs::path& to) {
+            calls.push_back("move " + from.filename().string() + " to " + to.parent_path().filename().string());
+            real.move(from, to);
+        },
+    };
+    disc::Progress progress;
+    disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress, recording);
+    calls.push_back("marker");  // what the import flow does once the import has returned
+    expect_installed_disc(dir / "data" / "disc");
+
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 52; ++n) expected.push_back("flush " + track_name(n));
+    expected.push_back("flush game.cue");
+    for (int n = 1; n <= 52; ++n) expected.push_back("move " + track_name(n) + " to disc");
+    expected.push_back("move game.cue to disc");
+    expected.push_back("flush folder disc");
+    expected.push_back("flush folder data");
+    expected.push_back("marker");
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(SaturnImport, TrackThatCannotBeFlushedLeavesTheOldDisc) {
+    TempDir dir;
+    fixtures::write_saturn_tracks(dir / "rip");
+    fs::create_directories(dir / "data" / "disc");
+    write_file(dir / "data" / "disc" / "track01.bin", "old track");
+    const auto& real = disc::detail::system_commit();
+    const disc::detail::Commit failing{
+        [](const fs::path& file) { return file.filename() != "track30.bin"; },
+        real.flush_folder,
+        real.move,
+    };
+    disc::Progress progress;
+    try {
+        disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress, failing);
+        ADD_FAILURE() << "the import succeeded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "The game files could not be saved. Check the available storage and try again.");
+    }
+    EXPECT_EQ(read_file(dir / "data" / "disc" / "track01.bin"), "old track");
+    EXPECT_TRUE(staging_left(dir / "data").empty());
+}
+
+// The import hands over each track's digest with the stamp of the installed
+// file; the disc check counts a track with it while that stamp holds, and
+// reads the track again once it changed. Its verdict is always the full
+// check's.
+TEST(SaturnImport, HandedOverDigestsSpareOnlyTheUnchangedTracks) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& disc)> change;
+        std::uint64_t read;  // bytes the check reads with the digests
+        bool verified;
+    } cases[] = {
+        {"unchanged", [](const fs::path&) {}, 0, true},
+        {"one track touched",
+         [](const fs::path& disc) {
+             fs::last_write_time(disc / "track05.bin", fs::last_write_time(disc / "track05.bin") + std::chrono::seconds(5));
+         },
+         fixtures::saturn_track_size(5), true},
+        {"one track rewritten with other bytes",
+         [](const fs::path& disc) {
+             std::string bytes = read_file(disc / "track07.bin");
+             bytes[100] = static_cast<char>(bytes[100] ^ 1);
+             write_file(disc / "track07.bin", bytes);
+         },
+         fixtures::saturn_track_size(7), false},
+        {"sheet changed", [](const fs::path& disc) { write_file(disc / "game.cue", "other sheet"); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fixtures::write_saturn_tracks(dir / "rip");
+        disc::Progress progress;
+        const disc::KnownDigests known = disc::import(dir / "rip", dir / "data" / "disc", progress);
+        const fs::path disc = dir / "data" / "disc";
+        ASSERT_EQ(known.size(), 52u);
+        const auto stamp = disc::installed_stamp(disc);
+        ASSERT_TRUE(stamp);
+        for (std::size_t i = 0; i < 52; ++i) {
+            EXPECT_EQ(known[i].stamp, (*stamp)[i]) << "track " << i + 1;
+            EXPECT_EQ(known[i].sha1, disc::detail::tracks()[i].sha1) << "track " << i + 1;
+        }
+        EXPECT_TRUE(disc::verified_by_known(disc, known));
+
+        c.change(disc);
+        disc::Progress with_digests;
+        disc::Progress full;
+        EXPECT_EQ(disc::verified(disc, with_digests, known), c.verified);
+        EXPECT_EQ(disc::verified(disc, full), c.verified) << "the full check agrees";
+        EXPECT_EQ(with_digests.done.load(), c.read);
+        EXPECT_EQ(disc::verified_by_known(disc, known), c.read == 0 && c.verified)
+            << "without reading, only unchanged tracks count";
+    }
+}
+
+// Chunks are hashed on another thread while the next one is read and
+// written: the digest and the copy must still follow the bytes in order.
+TEST(SaturnImport, CopyHashKeepsTheOrderAcrossManyChunks) {
+    TempDir dir;
+    std::string bytes(2 * disc::detail::hash_chunk_size + 12345, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    std::istringstream in(bytes);
+    disc::Progress progress;
+    EXPECT_EQ(disc::detail::copy_hash(in, bytes.size(), dir / "out", progress),
+              disc::sha1(bytes.data(), bytes.size(), disc::Sha1Path::portable));
+    EXPECT_TRUE(read_file(dir / "out") == bytes);
+    EXPECT_EQ(progress.done.load(), bytes.size());
+
+    write_file(dir / "file", bytes);
+    disc::Progress reading;
+    EXPECT_EQ(disc::file_sha1(dir / "file", reading), disc::sha1(bytes.data(), bytes.size()));
+    EXPECT_EQ(reading.done.load(), bytes.size());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,9 @@ std::string patterned(std::size_t length) {
     return bytes;
 }
 
-// The digest the system's own tool gives for a file.
-std::string sha1sum(const std::filesystem::path& file) {
-    const std::string command = "/usr/bin/sha1sum '" + file.string() + "'";
+// The digest the system's own tool gives for the output of a shell command.
+std::string sha1sum_of_command(const std::string& producer) {
+    const std::string command = producer + " | /usr/bin/sha1sum";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "popen failed";
     char line[256] = {};
@@ -28,8 +29,15 @@ std::string sha1sum(const std::filesystem::path& file) {
     return read ? std::string(line).substr(0, 40) : "no output";
 }
 
-std::string in_pieces(const std::string& bytes, std::size_t piece) {
-    disc::Sha1 state;
+// The digest the system's own tool gives for a file.
+std::string sha1sum(const std::filesystem::path& file) { return sha1sum_of_command("/bin/cat '" + file.string() + "'"); }
+
+// Both compressions: the processor's instructions (when this machine has
+// them) and the portable one, which must run here too.
+constexpr disc::Sha1Path both_paths[] = {disc::Sha1Path::best, disc::Sha1Path::portable};
+
+std::string in_pieces(const std::string& bytes, std::size_t piece, disc::Sha1Path path = disc::Sha1Path::best) {
+    disc::Sha1 state(path);
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
         state.update(bytes.data() + at, std::min(piece, bytes.size() - at));
     }
@@ -55,11 +63,14 @@ TEST(Sha1, StandardExampleMessages) {
          "a49b2446a02c645bf419f995b67091253a04a259"},
         {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message.size());
-        EXPECT_EQ(disc::sha1(c.message.data(), c.message.size()), c.digest);
-        EXPECT_EQ(in_pieces(c.message, 1), c.digest);
-        EXPECT_EQ(in_pieces(c.message, 65536), c.digest);
+    for (const disc::Sha1Path path : both_paths) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message.size());
+            SCOPED_TRACE(path == disc::Sha1Path::best ? "best" : "portable");
+            EXPECT_EQ(disc::sha1(c.message.data(), c.message.size(), path), c.digest);
+            EXPECT_EQ(in_pieces(c.message, 1, path), c.digest);
+            EXPECT_EQ(in_pieces(c.message, 65536, path), c.digest);
+        }
     }
     // A new state finished at once is the empty message; a null pointer with
     // no bytes is a valid empty buffer.
@@ -82,9 +93,11 @@ TEST(Sha1, MatchesSha1sumAroundBlockBoundariesWholeOrInPieces) {
 
         const std::string whole = disc::sha1(bytes.data(), bytes.size());
         EXPECT_EQ(whole, expected);
+        EXPECT_EQ(disc::sha1(bytes.data(), bytes.size(), disc::Sha1Path::portable), expected);
         for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{63}, std::size_t{64},
                                   std::size_t{65}, std::size_t{65536}}) {
             EXPECT_EQ(in_pieces(bytes, piece), expected) << "pieces of " << piece;
+            EXPECT_EQ(in_pieces(bytes, piece, disc::Sha1Path::portable), expected) << "portable, pieces of " << piece;
         }
         // Empty updates between pieces change nothing.
         disc::Sha1 state;
@@ -98,6 +111,44 @@ TEST(Sha1, MatchesSha1sumAroundBlockBoundariesWholeOrInPieces) {
     // Some word of these digests begins with a zero digit, so the fixed
     // eight-digit width of every word has been compared too.
     EXPECT_TRUE(saw_leading_zero);
+}
+
+TEST(Sha1, BothCompressionsAgreeOnRandomDataInRandomPieces) {
+    if (!disc::sha1_uses_cpu_instructions()) {
+        GTEST_SKIP() << "this processor has no SHA instructions: both paths are the portable one";
+    }
+    std::mt19937_64 random(20261217);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(static_cast<std::size_t>(random() % 20000), '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        disc::Sha1 fast;
+        disc::Sha1 portable(disc::Sha1Path::portable);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = std::min<std::size_t>(bytes.size() - at, random() % 300);
+            fast.update(bytes.data() + at, piece);
+            portable.update(bytes.data() + at, piece);
+            at += piece;
+        }
+        ASSERT_EQ(fast.finish(), portable.finish()) << "round " << round << ", " << bytes.size() << " bytes";
+    }
+}
+
+// Over 2^32 bits the high half of the length field is in use: a length kept
+// in 32 bits, or bits counted in 32 bits, would give another digest.
+TEST(Sha1, MessageOverFourGibibitsHasItsFullLengthEncoded) {
+    const std::uint64_t length = (std::uint64_t{1} << 29) + 1000;  // bytes: 2^32 + 8000 bits
+    const std::string expected = sha1sum_of_command("/usr/bin/head -c " + std::to_string(length) + " /dev/zero");
+    ASSERT_TRUE(is_lower_hex(expected)) << expected;
+    const std::vector<char> zeros(1 << 20, '\0');
+    for (const disc::Sha1Path path : both_paths) {
+        disc::Sha1 state(path);
+        for (std::uint64_t left = length; left > 0;) {
+            const std::uint64_t piece = std::min<std::uint64_t>(left, zeros.size());
+            state.update(zeros.data(), piece);
+            left -= piece;
+        }
+        EXPECT_EQ(state.finish(), expected) << (path == disc::Sha1Path::best ? "best" : "portable");
+    }
 }
 
 }  // namespace
