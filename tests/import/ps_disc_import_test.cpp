@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +99,17 @@ TEST(PsDiscImport, ReplacesADamagedFolderKeepingBackupsAndLeavesAValidOneAlone) 
         EXPECT_EQ(read_file(destination / (ship_files[i] + ".previous")), old[i]) << ship_files[i];
     }
     EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
+
+    // An old file that cannot be moved aside (a folder holds its backup's
+    // name) stops the replacement before anything is lost.
+    write_file(destination / "imra.bin", "damaged");
+    fs::remove(destination / "imra.bin.previous");
+    write_file(destination / "imra.bin.previous" / "keep", "x");
+    disc::Progress stuck;
+    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, stuck, 10); }),
+              "Cannot replace the existing ship files. Please retry the import.");
+    EXPECT_EQ(read_file(destination / "imra.bin"), "damaged");
+    fs::remove_all(destination / "imra.bin.previous");
 
     // A folder in the way of a ship file stops the replacement.
     write_file(destination / "imra.bin", "damaged");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
