@@ -1,0 +1,218 @@
+#include "online/replay_file.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace vosca_replay {
+namespace {
+
+constexpr std::uint64_t smallest_file = 14;  // version 1 header and checksum
+
+std::uint32_t fnv1a(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t hash = 0x811C9DC5u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x01000193u;
+    }
+    return hash;
+}
+
+std::uint32_t u32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+std::uint16_t u16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+std::size_t header_size(int version) {
+    return version == 1 ? 10 : version <= 4 ? 11 : 12;
+}
+
+[[noreturn]] void fail(const char* message) {
+    throw std::runtime_error(message);
+}
+
+bool content_allowed(int version, const Tape& t, bool bit6) {
+    if (version == 6 && t.arcade) return false;
+    if (bit6 != t.ostrevan) return false;
+    const bool difficulty_ok = t.difficulty >= 1 && t.difficulty <= 8;
+    if (t.ostrevan) {
+        if (!t.arcade || t.imra || t.options > 31) return false;
+        if (version >= 5 && !difficulty_ok) return false;
+        return true;
+    }
+    switch (version) {
+        case 1:
+            return true;
+        case 3:
+            return t.arcade && (t.options == 8 || t.options == 16 || t.options == 24);
+        case 4:
+            return !t.arcade && t.options == 7;
+        case 5:
+        case 6:
+            if (!difficulty_ok) return false;
+            return t.arcade ? (t.options & ~0x18) == 0 : (t.options == 0 || t.options == 7);
+        default:
+            return false;  // version 2 always carries the ostrevan mode
+    }
+}
+
+int choose_version(const Tape& t) {
+    if (t.difficulty != 0) return t.arcade || t.legacy_saturn ? 5 : 6;
+    if (t.ostrevan) return 2;
+    if (t.options != 0) return t.arcade ? 3 : 4;
+    return 1;
+}
+
+}  // namespace
+
+Tape read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) fail("Cannot open the replay file.");
+    const std::streamoff end = in.tellg();
+    if (end < 0 || static_cast<std::uint64_t>(end) < smallest_file || static_cast<std::uint64_t>(end) > largest_file) {
+        fail("Invalid replay file size.");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), end) || in.gcount() != end) {
+        fail("Could not read the complete replay.");
+    }
+
+    if (std::memcmp(bytes.data(), "VKRP", 4) != 0) fail("Choose a replay file (.vkr).");
+    const int version = bytes[4];
+    if (version == 0 || version > 6) fail("Unsupported replay file version.");
+    const std::size_t h = header_size(version);
+    const std::size_t e = bytes.size() - 4;
+    if (e < h || (e - h) % 9 != 0 || fnv1a(bytes.data(), e) != u32(bytes.data() + e)) {
+        fail("The replay is incomplete or damaged.");
+    }
+
+    Tape t;
+    const std::uint8_t flags = bytes[5];
+    t.arcade = flags & 0x01;
+    t.imra = flags & 0x02;
+    t.bit2 = flags & 0x04;
+    t.bit3 = flags & 0x08;
+    t.needs_ship_files = flags & 0x10;
+    t.bit5 = flags & 0x20;
+    const bool bit6 = flags & 0x40;
+    t.automated = flags & 0x80;
+    t.duration = u32(bytes.data() + 6);
+    t.options = version >= 2 ? bytes[10] : 0;
+    t.difficulty = version >= 5 ? bytes[11] : 0;
+    t.ostrevan = version == 2 || (version >= 5 && bit6);
+    t.legacy_saturn = !t.arcade && version != 6;
+    if (!content_allowed(version, t, bit6) || t.duration < 1 || t.duration > longest_duration) {
+        fail("Invalid replay options or duration.");
+    }
+
+    t.changes.reserve((e - h) / 9);
+    for (std::size_t at = h; at < e; at += 9) {
+        Change c;
+        c.frame = u32(bytes.data() + at);
+        c.input1 = u16(bytes.data() + at + 4);
+        c.input2 = u16(bytes.data() + at + 6);
+        const std::uint8_t flag = bytes[at + 8];
+        const bool increasing = t.changes.empty() || c.frame > t.changes.back().frame;
+        if (c.frame > t.duration || !increasing || (c.input1 & 7) != 0 || (c.input2 & 7) != 0 || flag > 1) {
+            fail("Invalid controller data in the replay.");
+        }
+        c.flag = flag == 1;
+        t.changes.push_back(c);
+    }
+    return t;
+}
+
+std::vector<std::uint8_t> encode(const Tape& t) {
+    const int version = choose_version(t);
+    std::vector<std::uint8_t> out;
+    out.reserve(header_size(version) + 9 * t.changes.size() + 4);
+    for (const char c : {'V', 'K', 'R', 'P'}) out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(version));
+    out.push_back(static_cast<std::uint8_t>(t.arcade << 0 | t.imra << 1 | t.bit2 << 2 | t.bit3 << 3 |
+                                            t.needs_ship_files << 4 | t.bit5 << 5 | t.ostrevan << 6 |
+                                            t.automated << 7));
+    put32(out, t.duration);
+    if (version != 1) out.push_back(t.options);
+    if (version >= 5) out.push_back(t.difficulty);
+    for (const Change& c : t.changes) {
+        put32(out, c.frame);
+        put16(out, c.input1);
+        put16(out, c.input2);
+        out.push_back(c.flag ? 1 : 0);
+    }
+    put32(out, fnv1a(out.data(), out.size()));
+    return out;
+}
+
+void write(const std::filesystem::path& path, const Tape& tape) {
+    const std::vector<std::uint8_t> bytes = encode(tape);
+    for (int n = 0; n <= 100; ++n) {
+        auto staging = path;
+        staging += ".tmp-" + std::to_string(n);
+        // Creating the folder is the claim: a second writer of the same
+        // target finds it taken and moves on to the next number.
+        std::error_code claim;
+        if (!std::filesystem::create_directory(staging, claim)) {
+            if (!claim || claim == std::errc::file_exists) continue;
+            throw std::filesystem::filesystem_error("Cannot create the staging folder", staging, claim);
+        }
+        const auto recording = staging / "recording";
+        try {
+            {
+                std::ofstream out(recording, std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                out.close();
+                if (!out) fail("Cannot save the replay. Check available space.");
+            }
+            std::filesystem::rename(recording, path);
+        } catch (...) {
+            std::error_code ignored;
+            std::filesystem::remove(recording, ignored);
+            std::filesystem::remove(staging, ignored);
+            throw;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(staging, ignored);
+        return;
+    }
+    fail("Cannot stage the replay export.");
+}
+
+int reported_ship(const std::filesystem::path& path) {
+    const auto folder = path.parent_path().filename().u8string();
+    const std::string name(folder.begin(), folder.end());
+    if (!name.starts_with("score-")) return 0;
+    const auto p = name.find('-', 6);
+    if (p == std::string::npos || name.compare(p, 5, "-ship") != 0 || p + 6 >= name.size()) return 0;
+    const char digit = name[p + 5];
+    if (name[p + 6] != '-' || digit < '1' || digit > '4') return 0;
+    return digit - '0';
+}
+
+int reported_difficulty(const std::filesystem::path& path) {
+    const auto folder = path.parent_path().filename().u8string();
+    const std::string name(folder.begin(), folder.end());
+    const auto p = name.find("-level");
+    if (p == std::string::npos || p + 7 >= name.size()) return 0;
+    const char digit = name[p + 6];
+    if (digit < '1' || digit > '8' || name[p + 7] != '-') return 0;
+    return digit - '0';
+}
+
+}  // namespace vosca_replay
