@@ -1,15 +1,25 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace setup {
 
 // Result of a replay service task (download, save of a leaderboard run,
-// share, queued upload). The fields beyond `downloaded` arrive with the
-// online client.
+// share, queued upload). Value-initialised, then on success at most one of
+// link, downloaded and saved is set; on failure only message (and, for
+// uploads, retry).
 struct ReplayTransfer {
-    // A downloaded replay inside a temporary folder of its own in the data
-    // folder; empty when nothing was downloaded.
-    std::filesystem::path downloaded;
+    // Share link of a replay just uploaded: the share-link prefix and its id.
+    std::string link{};
+    // The failure sentence for the player (English); empty on success.
+    std::string message{};
+    // A downloaded, checked replay inside a temporary folder of its own in
+    // the data folder; its receiver owns that folder and removes it.
+    std::filesystem::path downloaded{};
+    // The library file of an online run.
+    std::filesystem::path saved{};
+    // The failure may pass (keep the work and try later); uploads only.
+    bool retry = false;
 };
 
 }  // namespace setup

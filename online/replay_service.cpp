@@ -1,0 +1,148 @@
+#include "online/replay_service.h"
+
+#include <SDL3/SDL.h>
+
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "online/replay_file.h"
+#include "online/service_address.h"
+#include "online/transfer.h"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* not_a_link = "Copy a Dastrell replay link, then choose Import copied link.";
+
+// The text after "https://<digits and dots>/r/", or nullopt when the link
+// is not of that form (a port, a user part or a letter in the host).
+std::optional<std::string> numeric_host_id(const std::string& link) {
+    constexpr std::string_view scheme = "https://";
+    if (!link.starts_with(scheme)) return std::nullopt;
+    const auto marker = link.find("/r/", scheme.size());
+    if (marker == std::string::npos || marker == scheme.size()) return std::nullopt;
+    for (std::size_t i = scheme.size(); i < marker; ++i) {
+        const char c = link[i];
+        if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
+    }
+    return link.substr(marker + 3);
+}
+
+bool edition_matches(const OnlineRun& run, const vosca_replay::Tape& tape) {
+    if (run.edition == 1) return tape.arcade;
+    if (run.edition == 2) return !tape.arcade;
+    return true;
+}
+
+ReplayTransfer failure(std::string message) {
+    ReplayTransfer result;
+    result.message = std::move(message);
+    return result;
+}
+
+// Removes a temporary download folder unless it was handed on.
+struct FolderGuard {
+    fs::path folder;
+    ~FolderGuard() {
+        if (folder.empty()) return;
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+
+}  // namespace
+
+fs::path online_replay_path(const OnlineRun& run, const fs::path& data_folder) {
+    std::string name = "Online - " + run.pilot;
+    if (!run.score.empty()) name += " - " + run.score;
+    name += ".vkr";
+    return data_folder / "replays" / "online" / fs::u8path(run.id) / fs::u8path(name);
+}
+
+fs::path create_import_folder(const fs::path& data_folder, const std::function<std::uint64_t()>& counter) {
+    for (;;) {
+        const fs::path folder = data_folder / ("replay-import-" + std::to_string(counter()));
+        // The creation is the claim: a folder that already existed belongs
+        // to someone else and is never reused.
+        std::error_code taken;
+        if (fs::create_directory(folder, taken)) return folder;
+        if (taken && taken != std::errc::file_exists) throw fs::filesystem_error("Cannot create a folder", folder, taken);
+    }
+}
+
+ReplayTransfer fetch_online(std::string link, fs::path data_folder) {
+    const std::string prefix = replay_prefix();
+    std::string id;
+    if (link.starts_with(prefix)) {
+        id = link.substr(prefix.size());
+    } else if (auto numeric = numeric_host_id(link)) {
+        id = std::move(*numeric);
+    } else {
+        return failure(not_a_link);
+    }
+    if (id.size() == 36 && id.ends_with(".vkr")) id.resize(32);
+    if (!valid_id(id)) return failure("The copied replay link is incomplete.");
+
+    FolderGuard guard;
+    try {
+        const std::string body = transfer({prefix + id + ".vkr"}, vosca_replay::largest_file);
+        guard.folder = create_import_folder(data_folder, [] { return SDL_GetPerformanceCounter(); });
+        const fs::path file = guard.folder / (id + ".vkr");
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(body.data(), static_cast<std::streamsize>(body.size()));
+            out.close();
+            if (!out) throw std::runtime_error("Could not save the downloaded replay.");
+        }
+        vosca_replay::read(file);
+        guard.folder.clear();  // the receiver owns it now
+        ReplayTransfer result;
+        result.downloaded = file;
+        return result;
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+ReplayTransfer save_online_run(OnlineRun run, fs::path data_folder) {
+    FolderGuard guard;
+    try {
+        if (!valid_id(run.id)) return failure("Invalid online replay ID.");
+        const fs::path target = online_replay_path(run, data_folder);
+        const fs::path folder = target.parent_path();
+
+        if (fs::is_directory(folder)) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().extension() != ".vkr" || !entry.is_regular_file()) continue;
+                try {
+                    if (!edition_matches(run, vosca_replay::read(entry.path()))) continue;
+                } catch (const std::exception&) {
+                    continue;  // a damaged copy is replaced by a fresh download
+                }
+                ReplayTransfer result;
+                result.saved = entry.path();
+                return result;
+            }
+        }
+
+        ReplayTransfer download = fetch_online(replay_prefix() + run.id, data_folder);
+        if (download.downloaded.empty()) return download;
+        guard.folder = download.downloaded.parent_path();
+        if (!edition_matches(run, vosca_replay::read(download.downloaded))) {
+            return failure("The replay edition does not match this score.");
+        }
+        fs::create_directories(folder);
+        fs::rename(download.downloaded, target);
+        ReplayTransfer result;
+        result.saved = target;
+        return result;
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+}  // namespace setup
