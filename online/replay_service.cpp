@@ -74,18 +74,25 @@ fs::path create_import_folder(const fs::path& data_folder, const std::function<s
     }
 }
 
-ReplayTransfer fetch_online(std::string link, fs::path data_folder) {
-    const std::string prefix = replay_prefix();
+CopiedLink copied_link_id(const std::string& link, const std::string& prefix) {
     std::string id;
     if (link.starts_with(prefix)) {
         id = link.substr(prefix.size());
     } else if (auto numeric = numeric_host_id(link)) {
         id = std::move(*numeric);
     } else {
-        return failure(not_a_link);
+        return {"", not_a_link};
     }
     if (id.size() == 36 && id.ends_with(".vkr")) id.resize(32);
-    if (!valid_id(id)) return failure("The copied replay link is incomplete.");
+    if (!valid_id(id)) return {"", "The copied replay link is incomplete."};
+    return {id, ""};
+}
+
+ReplayTransfer fetch_online(std::string link, fs::path data_folder) {
+    const std::string prefix = replay_prefix();
+    const CopiedLink copied = copied_link_id(link, prefix);
+    if (copied.id.empty()) return failure(copied.message);
+    const std::string& id = copied.id;
 
     FolderGuard guard;
     try {

@@ -30,6 +30,14 @@ ReplayTransfer fetch_online(std::string link, std::filesystem::path data_folder)
 // into place. Returns the file in `saved`.
 ReplayTransfer save_online_run(OnlineRun run, std::filesystem::path data_folder);
 
+// The replay id a copied link names, checked against the share-link prefix:
+// the id, or empty with the sentence for the player in `message`.
+struct CopiedLink {
+    std::string id{};
+    std::string message{};
+};
+CopiedLink copied_link_id(const std::string& link, const std::string& prefix);
+
 // Creates a new folder "replay-import-" + counter() directly under the data
 // folder, asking the counter again while the name is taken.
 std::filesystem::path create_import_folder(const std::filesystem::path& data_folder,

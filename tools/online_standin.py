@@ -20,6 +20,14 @@ Start:  /usr/bin/python3 tools/online_standin.py FOLDER
                   the path with its query) and whose further lines are the
                   request's headers as "Name: value". A .head file appears
                   only once its .body is complete.
+  The test launcher takes the service's address from VOSCA_TEST_SERVICE;
+  C++ tests use tests/support/online_standin.h, which does all of this.
+  From a shell script, for example:
+    exec 9> >(/usr/bin/python3 tools/online_standin.py "$dir/svc")
+    until [ -f "$dir/svc/address" ]; do sleep 0.05; done
+    export VOSCA_TEST_SERVICE=$(cat "$dir/svc/address")
+    export CURL_CA_BUNDLE="$dir/svc/ca.pem" NO_PROXY=127.0.0.1
+    ... and "exec 9>&-" stops it.
   The service ends when its standard input closes (the test that started it
   ended or closed the pipe) or when it is killed.
 
