@@ -10,6 +10,7 @@
 
 #include "import/arcade.h"
 #include "import/import_task.h"
+#include "shell/scratch.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
 #include "shell/preferences.h"
@@ -98,6 +99,10 @@ void Wizard::start_import(std::string text, std::optional<Game> kind, arcade::Zi
     import_progress.step.store(0);
     import_progress.total.store(0);
     import_progress.done.store(0);
+
+    // Staging folders a killed launcher left would take the room this import
+    // needs; those of an import running in another launcher are held and stay.
+    remove_abandoned_scratch(paths.data_folder);
 
     ImportOrder order{std::move(source), import_kind, pending_arcade, zip_kind, paths.data_folder};
     disc::Progress& progress = import_progress;

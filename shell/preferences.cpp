@@ -14,25 +14,24 @@ namespace {
 
 constexpr const char* unreadable_message =
     "Could not update your settings. Close any other copy of the game and try again.";
+constexpr const char* not_a_file_message = "Could not save your choices. The settings file cannot be written.";
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool is_header(const std::string& trimmed) {
-    return trimmed.size() >= 3 && trimmed.front() == '[' && trimmed.back() == ']';
-}
-
 // The whole file, or nothing when it does not exist. A file that exists but
-// cannot be read gives std::nullopt too; `exists` tells the two apart.
-std::optional<std::string> read_whole(const std::filesystem::path& path, bool& exists) {
+// cannot be read gives std::nullopt too; `exists` tells the two apart, and
+// `regular` whether what exists is a file at all.
+std::optional<std::string> read_whole(const std::filesystem::path& path, bool& exists, bool& regular) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     exists = status.type() != std::filesystem::file_type::not_found;
+    regular = status.type() == std::filesystem::file_type::regular;
     if (!exists) return std::nullopt;
     // A folder or device in the file's place reads as nothing at all with a
     // stream, which must not pass for an empty settings file.
-    if (error || status.type() != std::filesystem::file_type::regular) return std::nullopt;
+    if (error || !regular) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -73,15 +72,36 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+std::optional<std::string> section_header(const std::string& trimmed) {
+    if (trimmed.size() < 3 || trimmed.front() != '[' || trimmed.back() != ']') return std::nullopt;
+    return trimmed.substr(1, trimmed.size() - 2);
+}
+
+std::optional<std::filesystem::path> settings_file_target(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    // The same bound as the kernel's: a longer chain is taken for a loop.
+    constexpr int most_links = 40;
+    fs::path current = path;
+    for (int hops = 0; hops <= most_links; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)) || error) return current;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) return std::nullopt;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
 Preferences::Preferences(std::filesystem::path file_path) : file(std::move(file_path)) {
     bool exists = false;
-    const auto text = read_whole(file, exists);
+    bool regular = false;
+    const auto text = read_whole(file, exists, regular);
     if (!text) return;
     std::string section;
     for (const auto& line : split_lines(*text)) {
         const std::string trimmed = trim(line);
-        if (is_header(trimmed)) {
-            section = trimmed.substr(1, trimmed.size() - 2);
+        if (auto header = section_header(trimmed)) {
+            section = std::move(*header);
             continue;
         }
         if (trimmed.empty() || trimmed.front() == '#' || trimmed.front() == ';') continue;
@@ -107,10 +127,11 @@ void Preferences::set(const std::string& section, const std::string& key, const 
 
 void Preferences::save() {
     bool exists = false;
-    const auto text = read_whole(file, exists);
+    bool regular = false;
+    const auto text = read_whole(file, exists, regular);
     // Writing the pending keys alone over a file we could not read would
     // wipe every other setting of the player and the game.
-    if (exists && !text) throw std::runtime_error(unreadable_message);
+    if (exists && !text) throw std::runtime_error(regular ? unreadable_message : not_a_file_message);
 
     Sections to_write = pending;
     std::string out;
@@ -124,10 +145,10 @@ void Preferences::save() {
 
     for (const auto& line : split_lines(text.value_or(std::string()))) {
         const std::string trimmed = trim(line);
-        if (is_header(trimmed)) {
+        if (auto header = section_header(trimmed)) {
             // Keys new to the section close it, just before the next header.
             flush_section(section);
-            section = trimmed.substr(1, trimmed.size() - 2);
+            section = std::move(*header);
         }
         std::string written = line;
         const std::size_t equals = trimmed.find('=');

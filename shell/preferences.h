@@ -13,6 +13,7 @@
 // functions touch no shared state and are called from background tasks too.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace setup {
@@ -21,14 +22,31 @@ namespace setup {
 // else counts as white space.
 std::string trim(const std::string& text);
 
-// Replaces the whole content of `target` with `text`: written to an exclusive
-// temporary file beside it ("<name>.<counter>.new", owner-only on POSIX),
-// flushed to disk, then renamed over the target in one step. The target
-// keeps its old content on any failure and no temporary file stays behind.
+// The section name of a header line, by the one rule every reader of the
+// settings files uses: the trimmed line is at least 3 characters long, begins
+// with "[" and ends with "]"; the name is everything between, not trimmed.
+// std::nullopt for any other line. `trimmed` is a line after trim().
+std::optional<std::string> section_header(const std::string& trimmed);
+
+// The file a settings path finally names: the path itself, or, when it is a
+// symbolic link (players keep settings in synced folders that way), the end
+// of its chain of links, which need not exist. std::nullopt for a chain that
+// loops or is too long. Saves and the settings reset write there, so the
+// link stays and its target gets the change.
+std::optional<std::filesystem::path> settings_file_target(const std::filesystem::path& path);
+
+// Replaces the whole content of `target` (through its links, as
+// settings_file_target finds them) with `text`: written to an exclusive,
+// locked temporary file beside the final target ("<name>.<counter>.new",
+// owner-only on POSIX), flushed to disk, then renamed over it in one step and
+// the folder flushed. The target keeps its old content on any failure and no
+// temporary file stays behind.
 // Throws "Could not save your choices. Check the available storage and try
-// again." when the temporary file cannot be made, and "Could not update your
-// settings. Close any other copy of the game and try again." when it cannot
-// be put in place.
+// again." when the temporary file cannot be made, "Could not save your
+// choices. The settings file cannot be written." when something that is not a
+// file (a folder) stands at the target's place or its links loop, and "Could
+// not update your settings. Close any other copy of the game and try again."
+// when it cannot be put in place otherwise.
 void write_settings_file(const std::filesystem::path& target, const std::string& text);
 
 // 1 to 20 ASCII letters, digits, blanks, dots, underscores or hyphens, with

@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "shell/control_keys.h"
 #include "shell/preferences.h"
+#include "shell/scratch.h"
 
 namespace setup {
 namespace {
@@ -91,15 +96,17 @@ struct Snapshot {
 };
 
 Snapshot read_ini(const fs::path& file) {
+    // Through links, by the same rule as every save: the link stays and its
+    // final target is what the reset reads and replaces.
+    const std::optional<fs::path> target = settings_file_target(file);
+    if (!target) throw std::runtime_error("Settings are not an accessible regular file.");
     std::error_code error;
-    // A link is refused rather than followed: the reset renames over the
-    // path itself, which would replace the link with a plain file.
-    const fs::file_status status = fs::symlink_status(file, error);
+    const fs::file_status status = fs::symlink_status(*target, error);
     if (status.type() == fs::file_type::not_found) return {};
     if (error || status.type() != fs::file_type::regular) {
         throw std::runtime_error("Settings are not an accessible regular file.");
     }
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(*target, std::ios::binary);
     if (!in) throw std::runtime_error("Could not open settings.");
     Snapshot snapshot{true, {}};
     std::array<char, 16384> buffer;
@@ -151,9 +158,10 @@ std::string without_overrides(const std::string& content, bool launcher) {
             text += raw;
             continue;
         }
-        if (line[0] == '[') {
-            const std::size_t close = line.find(']');
-            section = close == std::string::npos ? std::string() : trim(line.substr(1, close - 1));
+        // Headers by the store's rule, so the defaults land in the section
+        // the store (and the game) reads them from.
+        if (auto header = section_header(line)) {
+            section = std::move(*header);
             text += raw;
             if (section == "game") add(game_written, "[game]", game_defaults, false);
             if (section == "audio") add(audio_written, "[audio]", audio_defaults, false);
@@ -176,16 +184,19 @@ struct Working {
     fs::path file;
     Snapshot snapshot;
     std::string text;
-    fs::path next;      // empty unless the file changes
-    fs::path previous;  // empty unless the file changes and existed
+    bool prepared = false;  // its next (and previous) copy is in the reset folder
     bool committed = false;
 
     bool changes() const { return text != snapshot.content; }
 };
 
-void remove_quietly(const fs::path& folder) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+constexpr std::array<const char*, 2> file_names = {"settings.ini", "launcher.ini"};
+constexpr const char* journal_name = "journal";
+constexpr const char* keep_name = ".keep";
+
+fs::path next_copy(const fs::path& folder, std::size_t index) { return folder / (std::to_string(index) + ".next"); }
+fs::path previous_copy(const fs::path& folder, std::size_t index) {
+    return folder / (std::to_string(index) + ".previous");
 }
 
 // Puts one replaced file back. Only a file that still holds exactly what the
@@ -194,30 +205,110 @@ bool restore(const Working& work) {
     try {
         const Snapshot now = read_ini(work.file);
         if (!now.existed || now.content != work.text) return false;
-        std::error_code error;
         if (work.snapshot.existed) {
-            fs::rename(work.previous, work.file, error);
-            return !error;
+            write_settings_file(work.file, work.snapshot.content);
+            return true;
         }
-        return fs::remove(work.file, error) && !error;
+        const std::optional<fs::path> target = settings_file_target(work.file);
+        std::error_code error;
+        return target && fs::remove(*target, error) && !error;
     } catch (const std::exception&) {
         return false;
     }
 }
 
+// Leaves the folder with its backups for the player: the clean-up of
+// leftovers passes over a folder marked so.
+void keep_folder(ScratchFolder& folder) {
+    try {
+        write_settings_file(folder.path() / keep_name, "");
+    } catch (const std::exception&) {
+        // Without the mark a later start may remove the copies; the files
+        // themselves are as the message says all the same.
+    }
+    folder.keep();
+}
+
 // Undoes the commits made so far. Returns normally when every replaced file
 // is back (the scratch folder is then gone); otherwise leaves the folder with
 // its backups and says where it is.
-void roll_back(const std::array<Working, 2>& files, const fs::path& folder) {
+void roll_back(const std::array<Working, 2>& files, ScratchFolder& folder) {
     bool restored = true;
     for (auto work = files.rbegin(); work != files.rend(); ++work) {
         if (work->committed && !restore(*work)) restored = false;
     }
     if (!restored) {
-        throw std::runtime_error("Settings could not be restored. The previous settings are in " +
-                                 folder.filename().string() + ".");
+        const std::string name = folder.path().filename().string();
+        keep_folder(folder);
+        throw std::runtime_error("Settings could not be restored. The previous settings are in " + name + ".");
     }
-    remove_quietly(folder);
+    folder.remove();
+}
+
+std::optional<std::string> read_copy(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+// Brings the pair of an interrupted reset back to both old or both new, from
+// what its folder holds. False when that is not possible (someone else wrote
+// both files, or a write failed): the folder must then stay.
+bool recover(const fs::path& data_folder, const fs::path& folder) {
+    // No journal: the reset died before its first commit, nothing changed.
+    const std::optional<std::string> journal = read_copy(folder / journal_name);
+    if (!journal) return true;
+
+    enum class State { old, fresh, other };
+    std::vector<std::size_t> indices;
+    std::array<Working, 2> files;
+    std::array<State, 2> states{};
+    for (const char c : *journal) {
+        if (c != '0' && c != '1') continue;
+        const std::size_t i = static_cast<std::size_t>(c - '0');
+        if (std::find(indices.begin(), indices.end(), i) != indices.end()) continue;
+        Working& work = files[i];
+        work.file = data_folder / file_names[i];
+        const std::optional<std::string> next = read_copy(next_copy(folder, i));
+        if (!next) return false;
+        work.text = *next;
+        if (const std::optional<std::string> previous = read_copy(previous_copy(folder, i))) {
+            work.snapshot = {true, *previous};
+        }
+        try {
+            const Snapshot now = read_ini(work.file);
+            states[i] = now == Snapshot{true, work.text} ? State::fresh
+                        : now == work.snapshot          ? State::old
+                                                        : State::other;
+        } catch (const std::exception&) {
+            states[i] = State::other;
+        }
+        indices.push_back(i);
+    }
+    const auto count = [&](State state) {
+        return std::count_if(indices.begin(), indices.end(), [&](std::size_t i) { return states[i] == state; });
+    };
+    const auto size = static_cast<std::ptrdiff_t>(indices.size());
+    if (count(State::old) == size || count(State::fresh) == size) return true;
+
+    // Finished when nobody touched the rest since: the player asked for it.
+    if (count(State::other) == 0) {
+        try {
+            for (const std::size_t i : indices) {
+                if (states[i] == State::old) write_settings_file(files[i].file, files[i].text);
+            }
+            return true;
+        } catch (const std::exception&) {
+            // Undone below, as far as it goes.
+        }
+    }
+    bool restored = true;
+    for (const std::size_t i : indices) {
+        if (states[i] == State::fresh && !restore(files[i])) restored = false;
+    }
+    return restored;
 }
 
 }  // namespace
@@ -226,45 +317,81 @@ void reset_game_settings(const fs::path& data_folder) { reset_game_settings(data
 
 void reset_game_settings(const fs::path& data_folder, const ResetProbe& probe) {
     std::array<Working, 2> files;
-    files[0].file = data_folder / "settings.ini";
-    files[1].file = data_folder / "launcher.ini";
     for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].file = data_folder / file_names[i];
         files[i].snapshot = read_ini(files[i].file);
         files[i].text = without_overrides(files[i].snapshot.content, i == 1);
     }
     if (std::none_of(files.begin(), files.end(), [](const Working& work) { return work.changes(); })) return;
 
-    const fs::path folder = data_folder / (".settings-reset-" + std::to_string(SDL_GetPerformanceCounter()));
-    if (!fs::create_directory(folder)) throw std::runtime_error("Could not prepare the settings reset.");
+    // Held for the reset's life, so that another launcher's clean-up and
+    // recovery leave it alone. One name only: a folder of that name that
+    // exists, or that a clean-up took, fails the reset.
+    bool named = false;
+    ScratchFolder folder(data_folder, [&named] {
+        if (named) throw std::runtime_error("Could not prepare the settings reset.");
+        named = true;
+        return ".settings-reset-" + std::to_string(SDL_GetPerformanceCounter());
+    });
 
     try {
-        if (probe.folder_created) probe.folder_created(folder);
+        if (probe.folder_created) probe.folder_created(folder.path());
+        std::string journal;
         for (std::size_t i = 0; i < files.size(); ++i) {
             Working& work = files[i];
             if (!work.changes()) continue;
-            const std::string index = std::to_string(i);
-            work.next = folder / (index + ".next");
-            write_settings_file(work.next, work.text);
-            if (work.snapshot.existed) {
-                work.previous = folder / (index + ".previous");
-                write_settings_file(work.previous, work.snapshot.content);
-            }
+            write_settings_file(next_copy(folder.path(), i), work.text);
+            if (work.snapshot.existed) write_settings_file(previous_copy(folder.path(), i), work.snapshot.content);
+            work.prepared = true;
+            journal += std::to_string(i) + "\n";
         }
+        // Written, and flushed, before the first file is replaced: from here
+        // on a start after a crash finishes or undoes the pair from it.
+        write_settings_file(folder.path() / journal_name, journal);
         for (std::size_t i = 0; i < files.size(); ++i) {
             Working& work = files[i];
-            if (work.next.empty()) continue;
-            if (probe.before_commit) probe.before_commit(folder, static_cast<int>(i));
+            if (!work.prepared) continue;
+            if (probe.before_commit) probe.before_commit(folder.path(), static_cast<int>(i));
             if (read_ini(work.file) != work.snapshot) {
                 throw std::runtime_error("Settings changed in another copy. Try again after closing it.");
             }
-            fs::rename(work.next, work.file);
+            // The safe write flushes the file and its folder, so a reset that
+            // returned stays done after a power cut.
+            write_settings_file(work.file, work.text);
             work.committed = true;
         }
     } catch (...) {
         roll_back(files, folder);
         throw;
     }
-    remove_quietly(folder);
+    folder.remove();
+}
+
+void recover_settings_reset(const fs::path& data_folder) {
+    // Start-up goes on whatever happens here: the worst left is a folder the
+    // next start looks at again.
+    try {
+        std::error_code error;
+        std::vector<fs::path> folders;
+        for (fs::directory_iterator entries(data_folder, error), end; !error && entries != end;
+             entries.increment(error)) {
+            const std::u8string name = entries->path().filename().u8string();
+            const std::string text(name.begin(), name.end());
+            std::error_code status_error;
+            if (text.starts_with(".settings-reset-") && scratch_kind(text) == ScratchKind::folder &&
+                entries->symlink_status(status_error).type() == fs::file_type::directory) {
+                folders.push_back(entries->path());
+            }
+        }
+        for (const fs::path& folder : folders) {
+            if (fs::exists(folder / keep_name, error) || error) continue;
+            // A reset running in another launcher holds its folder.
+            const ScratchLock lock = claim_scratch_folder(folder);
+            if (!lock) continue;
+            if (!recover(data_folder, folder)) write_settings_file(folder / keep_name, "");
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace setup

@@ -11,16 +11,28 @@ namespace setup {
 // default difficulty and volume lines under the first "[game]" and
 // "[audio]" headers of "settings.ini" (adding the sections when missing).
 // Every other byte of both files stays, line endings included; "pilot.ini"
-// is never touched. Both rewritten files are prepared in a scratch folder
-// ".settings-reset-<counter>" in the data folder and renamed over the
-// originals only if neither changed since it was read; a failure puts back
-// what was already replaced. When nothing would change, nothing is written.
+// is never touched. A file that is a symbolic link is read and replaced at
+// its final target, as a save does. Both rewritten files are prepared in a
+// locked scratch folder ".settings-reset-<counter>" in the data folder, with
+// a journal of the files being replaced, and put in place by the safe write
+// only if neither changed since it was read; a failure puts back what was
+// already replaced. When nothing would change, nothing is written.
 //
 // Throws std::runtime_error with the player's sentence, or passes on a
 // std::filesystem::filesystem_error with the library's own description. When
-// a restore fails, the scratch folder stays and the sentence names it.
-// Interface thread; blocks until both files are written.
+// a restore fails, the scratch folder stays (marked to be kept) and the
+// sentence names it. Interface thread; blocks until both files are written.
 void reset_game_settings(const std::filesystem::path& data_folder);
+
+// At start-up, before the clean-up of leftovers: a reset killed between its
+// two replacements left one file new and one old. From each unheld reset
+// folder's journal and copies this finishes such a reset (when the other file
+// is still as the reset found it) or undoes it, so the pair is both old or
+// both new (a file someone else rewrote since is theirs and stays); the
+// folder is then left for the clean-up. A folder it cannot settle (a file to
+// put back cannot be written) is marked to be kept with its copies. Never
+// throws.
+void recover_settings_reset(const std::filesystem::path& data_folder);
 
 // Points where tests step in to play another program touching the files at
 // the worst moment. Not for the launcher's own use.
@@ -28,7 +40,7 @@ struct ResetProbe {
     // Right after the scratch folder was created.
     std::function<void(const std::filesystem::path& reset_folder)> folder_created;
     // Right before a prepared file (0 settings.ini, 1 launcher.ini) is
-    // compared with its first reading and replaced.
+    // compared with its first reading and replaced; the journal is written.
     std::function<void(const std::filesystem::path& reset_folder, int file_index)> before_commit;
 };
 void reset_game_settings(const std::filesystem::path& data_folder, const ResetProbe& probe);

@@ -3,11 +3,27 @@
 #include <system_error>
 #include <utility>
 
+#include "shell/scratch.h"
+#include "shell/settings_reset.h"
+
 namespace setup {
+
+namespace {
+
+// Runs before any file of the data folder is read: a settings reset killed
+// halfway is settled first (it reads its scratch), then what killed launchers
+// left behind is removed.
+Paths settled(Paths folders) {
+    recover_settings_reset(folders.data_folder);
+    remove_abandoned_scratch(folders.data_folder);
+    return folders;
+}
+
+}  // namespace
 
 Wizard::Wizard(SDL_Window* main_window, Paths folders)
     : window(main_window),
-      paths(std::move(folders)),
+      paths(settled(std::move(folders))),
       update(paths.data_folder, paths.font_file.parent_path()),
       settings_ini(paths.data_folder / "settings.ini"),
       pilot_ini(paths.data_folder / "pilot.ini") {

@@ -135,7 +135,7 @@ TEST(PlayPageUi, RecordToggleWritesTheOppositeAndAFailedSaveKeepsIt) {
     ASSERT_TRUE(ui.click("Record replay"));
     EXPECT_TRUE(ui.wizard().record_run());
     EXPECT_EQ(ui.wizard().error_text,
-              "Could not update your settings. Close any other copy of the game and try again.");
+              "Could not save your choices. The settings file cannot be written.");
     EXPECT_TRUE(fs::is_directory(settings));
 
     fs::remove(settings);

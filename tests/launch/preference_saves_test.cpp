@@ -87,7 +87,7 @@ TEST_F(PreferenceSaves, FailedWriteLeavesStoreAndFileAsTheyWere) {
     fs::create_directory(settings);
     write_file(settings / "inside.txt", "keep");
     w->save_preference("online", "replay_uploads", "false");
-    EXPECT_EQ(w->error_text, "Could not update your settings. Close any other copy of the game and try again.");
+    EXPECT_EQ(w->error_text, "Could not save your choices. The settings file cannot be written.");
     EXPECT_EQ(w->settings_ini.values, values) << "the page shows the old value on the next frame";
     EXPECT_TRUE(w->settings_ini.pending.empty()) << "nothing of the failed change waits for a later save";
     EXPECT_EQ(read_file(settings / "inside.txt"), "keep");

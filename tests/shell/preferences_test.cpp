@@ -21,6 +21,7 @@ using testing_support::write_file;
 
 const std::string save_failed = "Could not save your choices. Check the available storage and try again.";
 const std::string update_failed = "Could not update your settings. Close any other copy of the game and try again.";
+const std::string not_a_file = "Could not save your choices. The settings file cannot be written.";
 
 // Names in `folder` that a safe write would leave behind.
 std::vector<std::string> leftovers(const fs::path& folder) {
@@ -175,14 +176,14 @@ TEST(SettingsStore, FailedSaveKeepsPendingAndACopyCarriesIt) {
     EXPECT_EQ(copy.pending.at("a").at("k"), "v");
 }
 
-TEST(SettingsStore, UnreadableFileIsNeverReplacedByThePendingKeysAlone) {
+TEST(SettingsStore, AFolderInTheFilesPlaceIsNeverReplacedAndSaidToBeUnwritable) {
     TempDir dir;
     const fs::path file = dir / "settings.ini";
     fs::create_directory(file);
     write_file(file / "inside.txt", "keep");
     setup::Preferences store(file);
     store.set("online", "board_name", "Ace");
-    EXPECT_EQ(error_of([&] { store.save(); }), update_failed);
+    EXPECT_EQ(error_of([&] { store.save(); }), not_a_file);
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(read_file(file / "inside.txt"), "keep");
     EXPECT_EQ(store.pending.at("online").at("board_name"), "Ace");
@@ -223,13 +224,45 @@ TEST(SafeWrite, FailuresGiveTheirSentenceAndLeaveNoTemporaryFile) {
     const fs::path blocked = dir / "settings.ini";
     fs::create_directory(blocked);
     write_file(blocked / "inside.txt", "keep");
-    EXPECT_EQ(error_of([&] { setup::write_settings_file(blocked, "x"); }), update_failed);
+    EXPECT_EQ(error_of([&] { setup::write_settings_file(blocked, "x"); }), not_a_file);
     EXPECT_EQ(read_file(blocked / "inside.txt"), "keep");
     EXPECT_TRUE(leftovers(dir.path()).empty());
 
     // The target's folder is missing: the temporary file cannot be made.
     EXPECT_EQ(error_of([&] { setup::write_settings_file(dir / "gone" / "x.ini", "x"); }), save_failed);
     EXPECT_FALSE(fs::exists(dir / "gone"));
+
+    // Links that loop name no file at all.
+    fs::create_symlink("loop-b.ini", dir / "loop-a.ini");
+    fs::create_symlink("loop-a.ini", dir / "loop-b.ini");
+    EXPECT_EQ(error_of([&] { setup::write_settings_file(dir / "loop-a.ini", "x"); }), not_a_file);
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+TEST(SafeWrite, WritesThroughLinksToTheirFinalTarget) {
+    TempDir dir;
+    // data/settings.ini -> ../synced/link.ini -> real.ini (relative to the
+    // link's own folder), as a player keeps settings in a synced folder.
+    fs::create_directories(dir / "data");
+    write_file(dir / "synced" / "real.ini", "[game]\r\nlevel = 1\r\n");
+    fs::create_symlink("real.ini", dir / "synced" / "link.ini");
+    fs::create_symlink(dir / "synced" / "link.ini", dir / "data" / "settings.ini");
+
+    setup::Preferences store(dir / "data" / "settings.ini");
+    EXPECT_EQ(store.get("game", "level", "-"), "1");
+    store.set("game", "level", "2");
+    store.save();
+    EXPECT_TRUE(fs::is_symlink(dir / "data" / "settings.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "synced" / "link.ini"));
+    EXPECT_EQ(read_file(dir / "synced" / "real.ini"), "[game]\nlevel = 2\n");
+    EXPECT_TRUE(leftovers(dir / "data").empty());
+    EXPECT_TRUE(leftovers(dir / "synced").empty());
+
+    // A link whose target does not exist yet gets it created.
+    fs::create_symlink(dir / "synced" / "later.ini", dir / "data" / "launcher.ini");
+    setup::write_settings_file(dir / "data" / "launcher.ini", "a = 1\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "data" / "launcher.ini"));
+    EXPECT_EQ(read_file(dir / "synced" / "later.ini"), "a = 1\n");
 }
 
 }  // namespace

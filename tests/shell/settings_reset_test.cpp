@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/preferences.h"
+#include "shell/scratch.h"
+#include "support/scratch_child.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -128,10 +131,10 @@ TEST(SettingsReset, RewritesSettingsLineByLine) {
         {"game header on a last line without line ending", "x = 1\n[game]",
          "x = 1\n[game]\narcade_difficulty = 4\nsaturn_difficulty = 5\n[audio]\nvolume = 85\n"},
         {"last key line without line ending", "[online]\nvolume = 1", "[online]\nvolume = 1\n" + reset_tail},
-        {"header text after the bracket and a header without one",
-         "[ game ] trailing\nenable_imra = true\n[audio\nvolume = 3\n",
-         "[ game ] trailing\narcade_difficulty = 4\nsaturn_difficulty = 5\n[audio\nvolume = 3\n"
-         "[audio]\nvolume = 85\n"},
+        {"headers by the store's rule: text after the bracket, no bracket, blanks inside",
+         "[game] ; difficulty\nenable_imra = true\n[ audio ]\nvolume = 3\n[audio\nmenu_volume = 2\n",
+         "[game] ; difficulty\nenable_imra = true\n[ audio ]\nvolume = 3\n[audio\nmenu_volume = 2\n" +
+             reset_tail},
         {"added lines take CR LF, copied lines keep their own endings",
          "[display]\r\nvsync = 1\r\nkept = 2\n[game]\r\nnote = x\r\n",
          "[display]\r\nkept = 2\n[game]\r\narcade_difficulty = 4\r\nsaturn_difficulty = 5\r\nnote = x\r\n"
@@ -143,6 +146,11 @@ TEST(SettingsReset, RewritesSettingsLineByLine) {
         write_file(data / "pilot.ini", "[audio]\nvolume = 1\n");
         setup::reset_game_settings(data.path());
         EXPECT_EQ(read_file(data / "settings.ini"), c.after) << c.name;
+        // The store finds every default where the reset put it.
+        const setup::Preferences store(data / "settings.ini");
+        EXPECT_EQ(store.get("game", "arcade_difficulty", "-"), "4") << c.name;
+        EXPECT_EQ(store.get("game", "saturn_difficulty", "-"), "5") << c.name;
+        EXPECT_EQ(store.get("audio", "volume", "-"), "85") << c.name;
         EXPECT_FALSE(fs::exists(data / "launcher.ini")) << c.name;
         EXPECT_EQ(read_file(data / "pilot.ini"), "[audio]\nvolume = 1\n") << c.name;
         EXPECT_TRUE(reset_folders(data.path()).empty()) << c.name;
@@ -197,21 +205,39 @@ TEST(SettingsReset, FilesAlreadyInResetFormAreLeftAlone) {
     EXPECT_EQ(read_file(data / "settings.ini"), reset_tail);
 }
 
-TEST(SettingsReset, FilesThatAreNotRegularAreRefusedBeforeAnyWrite) {
+TEST(SettingsReset, AFolderInAFilesPlaceIsRefusedBeforeAnyWrite) {
     testing_support::TempDir data;
-    write_file(data / "real.ini", "[display]\nvsync = 1\n");
     write_file(data / "launcher.ini", "[display]\nrenderer = gl\n");
-    fs::create_symlink(data / "real.ini", data / "settings.ini");
-    EXPECT_EQ(reset_error(data.path()), "Settings are not an accessible regular file.");
-    EXPECT_EQ(read_file(data / "real.ini"), "[display]\nvsync = 1\n");
-    EXPECT_TRUE(fs::is_symlink(data / "settings.ini"));
-    EXPECT_EQ(read_file(data / "launcher.ini"), "[display]\nrenderer = gl\n");
-    EXPECT_TRUE(reset_folders(data.path()).empty());
-
-    fs::remove(data / "settings.ini");
     fs::create_directory(data / "settings.ini");
     EXPECT_EQ(reset_error(data.path()), "Settings are not an accessible regular file.");
     EXPECT_EQ(read_file(data / "launcher.ini"), "[display]\nrenderer = gl\n");
+    EXPECT_TRUE(fs::is_directory(data / "settings.ini"));
+    EXPECT_TRUE(reset_folders(data.path()).empty());
+
+    // Links that loop name no file either.
+    fs::remove(data / "settings.ini");
+    fs::create_symlink("settings.ini", data / "settings.ini");
+    EXPECT_EQ(reset_error(data.path()), "Settings are not an accessible regular file.");
+    EXPECT_EQ(read_file(data / "launcher.ini"), "[display]\nrenderer = gl\n");
+}
+
+TEST(SettingsReset, LinkedFilesAreResetAtTheirTargetAndStayLinks) {
+    // The same rule as a save: players keep settings in synced folders.
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    write_file(dir / "synced" / "settings.ini", "[display]\nvsync = 1\n");
+    write_file(dir / "synced" / "launcher.ini", "[display]\nrenderer = gl\nkept = 1\n");
+    fs::create_symlink(dir / "synced" / "settings.ini", data / "settings.ini");
+    fs::create_symlink("../synced/launcher.ini", data / "launcher.ini");
+
+    setup::reset_game_settings(data);
+    EXPECT_TRUE(fs::is_symlink(data / "settings.ini"));
+    EXPECT_TRUE(fs::is_symlink(data / "launcher.ini"));
+    EXPECT_EQ(read_file(dir / "synced" / "settings.ini"), "[display]\n" + reset_tail);
+    EXPECT_EQ(read_file(dir / "synced" / "launcher.ini"), "[display]\nkept = 1\n");
+    EXPECT_EQ(read_file(data / "settings.ini"), "[display]\n" + reset_tail);
+    EXPECT_TRUE(reset_folders(data).empty());
 }
 
 TEST(SettingsReset, FailedCopyWriteLeavesBothFilesAndNoFolder) {
@@ -223,20 +249,21 @@ TEST(SettingsReset, FailedCopyWriteLeavesBothFilesAndNoFolder) {
         // A folder with content where the launcher.ini copy should go.
         write_file(folder / "1.next" / "blocker", "x");
     };
-    EXPECT_EQ(reset_error(data.path(), probe),
-              "Could not update your settings. Close any other copy of the game and try again.");
+    EXPECT_EQ(reset_error(data.path(), probe), "Could not save your choices. The settings file cannot be written.");
     EXPECT_EQ(read_file(data / "settings.ini"), "[display]\nvsync = 1\n");
     EXPECT_EQ(read_file(data / "launcher.ini"), "[display]\nrenderer = gl\n");
     EXPECT_TRUE(reset_folders(data.path()).empty());
 }
 
-TEST(SettingsReset, FailedRenameRestoresTheFileAlreadyReplaced) {
+TEST(SettingsReset, FailedSecondReplacementRestoresTheFileAlreadyReplaced) {
     testing_support::TempDir data;
     write_file(data / "settings.ini", "[display]\nvsync = 1\n");
     write_file(data / "launcher.ini", "[display]\nrenderer = gl\n");
     setup::ResetProbe probe;
-    probe.before_commit = [](const fs::path& folder, int file_index) {
-        if (file_index == 1) fs::remove(folder / "1.next");
+    probe.before_commit = [&](const fs::path&, int file_index) {
+        if (file_index != 1) return;
+        EXPECT_EQ(read_file(data / "settings.ini"), "[display]\n" + reset_tail);
+        throw fs::filesystem_error("disk gone", std::make_error_code(std::errc::io_error));
     };
     EXPECT_THROW(setup::reset_game_settings(data.path(), probe), fs::filesystem_error);
     EXPECT_EQ(read_file(data / "settings.ini"), "[display]\nvsync = 1\n");
@@ -287,6 +314,73 @@ TEST(SettingsReset, FailedRestoreKeepsTheBackupsAndNamesTheirFolder) {
     EXPECT_EQ(read_file(folders[0] / "0.previous"), "[display]\nvsync = 1\n");
     EXPECT_EQ(read_file(data / "settings.ini"), "[display]\nvsync = 0\n");
     EXPECT_EQ(read_file(data / "launcher.ini"), "[display]\nrenderer = other\n");
+
+    // The backups the message points to outlive the next start.
+    setup::recover_settings_reset(data.path());
+    setup::remove_abandoned_scratch(data.path());
+    EXPECT_EQ(read_file(folders[0] / "0.previous"), "[display]\nvsync = 1\n");
+}
+
+TEST(SettingsReset, AStartSettlesAResetKilledBetweenItsTwoReplacements) {
+    const std::string settings_before = "[display]\nvsync = 1\n";
+    const std::string launcher_before = "[display]\nrenderer = gl\n";
+    const std::string settings_after = "[display]\n" + reset_tail;
+    const std::string launcher_after = "[display]\n";
+    struct Case {
+        const char* name;
+        const char* settings_since;  // written by someone after the kill, or null
+        const char* launcher_since;
+        std::string settings_expected;
+        std::string launcher_expected;
+    };
+    const Case cases[] = {
+        {"finished when nobody touched the files", nullptr, nullptr, settings_after, launcher_after},
+        {"undone when launcher.ini changed since", nullptr, "[display]\nrenderer = mine\n", settings_before,
+         "[display]\nrenderer = mine\n"},
+        {"left alone when both changed since", "[display]\nvsync = 0\n", "[display]\nrenderer = mine\n",
+         "[display]\nvsync = 0\n", "[display]\nrenderer = mine\n"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        const fs::path data = dir / "data";
+        fs::create_directories(data);
+        write_file(data / "settings.ini", settings_before);
+        write_file(data / "launcher.ini", launcher_before);
+
+        testing_support::ScratchChild reset("reset", data, dir / "marker");
+        ASSERT_EQ(reset.wait_ready().size(), 1u) << c.name;
+        EXPECT_EQ(read_file(data / "settings.ini"), settings_after) << c.name;
+        EXPECT_EQ(read_file(data / "launcher.ini"), launcher_before) << c.name;
+
+        // A start beside the live reset leaves it alone.
+        setup::recover_settings_reset(data);
+        setup::remove_abandoned_scratch(data);
+        EXPECT_EQ(reset_folders(data).size(), 1u) << c.name;
+        EXPECT_EQ(read_file(data / "launcher.ini"), launcher_before) << c.name;
+
+        ASSERT_TRUE(reset.kill()) << c.name;
+        if (c.settings_since) write_file(data / "settings.ini", c.settings_since);
+        if (c.launcher_since) write_file(data / "launcher.ini", c.launcher_since);
+        setup::recover_settings_reset(data);
+        setup::remove_abandoned_scratch(data);
+        EXPECT_EQ(read_file(data / "settings.ini"), c.settings_expected) << c.name;
+        EXPECT_EQ(read_file(data / "launcher.ini"), c.launcher_expected) << c.name;
+        EXPECT_TRUE(reset_folders(data).empty()) << c.name;
+    }
+}
+
+TEST(SettingsReset, AStartDropsAResetThatDiedBeforeItsFirstReplacement) {
+    testing_support::TempDir data;
+    write_file(data / "settings.ini", "[display]\nvsync = 1\n");
+    write_file(data / "launcher.ini", "[display]\nrenderer = gl\n");
+    // As a killed reset leaves it: copies written, no journal yet.
+    write_file(data / ".settings-reset-9" / "0.next", "[game]\n");
+    write_file(data / ".settings-reset-9" / "0.previous", "[display]\nvsync = 1\n");
+    setup::recover_settings_reset(data.path());
+    setup::remove_abandoned_scratch(data.path());
+    EXPECT_EQ(read_file(data / "settings.ini"), "[display]\nvsync = 1\n");
+    EXPECT_EQ(read_file(data / "launcher.ini"), "[display]\nrenderer = gl\n");
+    EXPECT_TRUE(reset_folders(data.path()).empty());
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST(WindowFrame, PageStaysWhenItsChoicesCannotBeSaved) {
         ui.frame();
         EXPECT_EQ(ui.wizard().page, Page::graphics) << "attempt " << attempt;
         EXPECT_EQ(ui.wizard().error_text,
-                  "Could not update your settings. Close any other copy of the game and try again.")
+                  "Could not save your choices. The settings file cannot be written.")
             << "attempt " << attempt;
     }
     // The quick play does not start the game either.
@@ -322,7 +322,7 @@ TEST(WindowFrame, FailedLanguageSaveKeepsTheLanguage) {
         choose_language(ui, "日本語");
         EXPECT_FALSE(ui.wizard().japanese);
         EXPECT_EQ(ui.wizard().error_text,
-                  "Could not update your settings. Close any other copy of the game and try again.");
+                  "Could not save your choices. The settings file cannot be written.");
         ui.frame();
         EXPECT_TRUE(exact(ui, "Files"));
     }

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
+#include "support/scratch_child.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -42,6 +46,27 @@ TEST_F(WizardTest, FreshDataFolderGivesEnglishFilesPageAndDefaultPractise) {
     const auto& p = w->practise_setup;
     EXPECT_EQ(practise::encode(p), "1 24 0 3 3 stage repeat 1");
     EXPECT_FALSE(std::filesystem::exists(data / "launcher.ini")) << "construction writes nothing to launcher.ini";
+}
+
+TEST_F(WizardTest, StartSettlesAKilledResetThenRemovesLeftoversBeforeReading) {
+    settings_ini("[display]\nvsync = 1\n");
+    launcher_ini("[interface]\nlanguage = ja\n[display]\nrenderer = gl\n");
+    {
+        testing_support::ScratchChild reset("reset", data, dir / "reset-marker");
+        ASSERT_EQ(reset.wait_ready().size(), 1u);
+        ASSERT_TRUE(reset.kill());
+    }
+    write_file(data / "import-3" / "track01.bin", "partial track");
+    write_file(data / "launcher.ini.77.new", "partial");
+
+    auto w = make();
+    // launcher.ini was the half still to be replaced: finished, not lost.
+    EXPECT_EQ(read_file(data / "launcher.ini"), "[interface]\nlanguage = ja\n[display]\n");
+    EXPECT_TRUE(w->japanese);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"launcher.ini", "settings.ini"}));
 }
 
 TEST_F(WizardTest, OnlyTheExactWordJaSelectsJapanese) {

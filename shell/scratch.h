@@ -1,0 +1,122 @@
+#pragma once
+// Scratch files and folders in the data folder, and the removal of those a
+// killed launcher left behind.
+//
+// Every piece of scratch is locked by its owner for its whole life, so a
+// clean-up in another launcher process can tell a live one from a leftover:
+//   - a staging folder ("import-*", "arcade-import-*", ".settings-reset-*")
+//     is locked through its ".lock" file. The owner creates the folder under a
+//     fresh name, then claims it; a claim that fails means a clean-up took
+//     the folder first, and the owner makes another under a new name. A
+//     clean-up removes only a folder whose ".lock" it can lock itself, so no
+//     moment exists in which a live folder can be removed.
+//   - a safe write's temporary file ("<name>.<number>.new") is locked by its
+//     owner right after its exclusive creation; an owner that finds its file
+//     taken away meanwhile makes another under a new name.
+// POSIX uses flock() on an open descriptor; Windows opens the lock file with
+// no sharing, which no other process can open while the owner holds it.
+//
+// Threads: the objects have no shared state; any thread may make and use its
+// own. The locks are held per process and open file, not per thread.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace setup {
+
+// A held lock on a piece of scratch; released when destroyed. Empty when the
+// claim failed.
+class ScratchLock {
+public:
+    ScratchLock() = default;
+    ScratchLock(ScratchLock&& other) noexcept;
+    ScratchLock& operator=(ScratchLock&& other) noexcept;
+    ScratchLock(const ScratchLock&) = delete;
+    ScratchLock& operator=(const ScratchLock&) = delete;
+    ~ScratchLock();
+
+    explicit operator bool() const { return handle_ != invalid; }
+    // Lets go of the lock now (the destructor then does nothing).
+    void release();
+
+    // The operating system's handle: a file descriptor on POSIX, a HANDLE on
+    // Windows. For the platform files of this folder only.
+    static constexpr std::intptr_t invalid = -1;
+    explicit ScratchLock(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t native() const { return handle_; }
+
+private:
+    std::intptr_t handle_ = invalid;
+};
+
+// Claims a folder the caller has just created. Empty when a clean-up holds
+// or has removed it: the caller must then give the name up and make a new
+// folder under another name. Never throws.
+ScratchLock claim_scratch_folder(const std::filesystem::path& folder);
+
+// A staging folder held for the owner's life and removed with everything in
+// it when the owner lets go of it (destroyed, or remove()).
+class ScratchFolder {
+public:
+    // Creates `parent / next_name()` and claims it, calling next_name() again
+    // for each name that exists already or was taken by a clean-up. A failure
+    // to create leaves as std::filesystem::filesystem_error.
+    ScratchFolder(const std::filesystem::path& parent, const std::function<std::string()>& next_name);
+    ScratchFolder(ScratchFolder&&) noexcept = default;
+    ScratchFolder& operator=(ScratchFolder&&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    const std::filesystem::path& path() const { return folder_; }
+    // Removes the folder now, ignoring failures (a later start's clean-up
+    // takes what stays).
+    void remove() noexcept;
+    // Lets go of the folder without removing it. Put a ".keep" file in it
+    // first when the player is told to look inside: the clean-up of
+    // leftovers passes over such a folder for ever.
+    void keep() noexcept;
+
+private:
+    std::filesystem::path folder_;
+    ScratchLock lock_;
+};
+
+// A temporary file "<target>.<number>.new" beside `target`, created
+// exclusively (owner-only on POSIX) and locked for the object's life. Ends
+// up renamed over the target by commit() or removed when destroyed.
+class ScratchFile {
+public:
+    // Throws std::runtime_error(error_sentence) when no file can be created.
+    ScratchFile(const std::filesystem::path& target, const char* error_sentence);
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile();
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes all of `text` and flushes it to the disk; false on any failure.
+    bool write_and_flush(const std::string& text);
+    // Renames the file over `target` in one step; false when that fails (the
+    // file is then still there and removed by the destructor).
+    bool commit(const std::filesystem::path& target);
+
+private:
+    std::filesystem::path path_;
+    ScratchLock lock_;
+    bool committed_ = false;
+};
+
+// Removes what dead launchers left in `data_folder`: staging folders
+// "import-<number>", "arcade-import-<number>" and ".settings-reset-<number>"
+// (decimal digits), and the safe write's "<name>.<number>.new" files, each only when no live process holds it and
+// (folders) it holds no ".keep" file.
+// Recover an interrupted settings reset before (it reads its folder).
+// Failures are ignored: what cannot be removed now stays for the next start.
+void remove_abandoned_scratch(const std::filesystem::path& data_folder);
+
+// The scratch names the clean-up looks at, as a rule of its own for tests.
+enum class ScratchKind { none, folder, file };
+ScratchKind scratch_kind(const std::string& file_name);
+
+}  // namespace setup

@@ -1,0 +1,169 @@
+#include "shell/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/preferences.h"
+#include "support/scratch_child.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::ScratchChild;
+using testing_support::write_file;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Scratch, NamesTheCleanUpLooksAt) {
+    struct Case {
+        const char* name;
+        setup::ScratchKind kind;
+    };
+    const Case cases[] = {
+        {"import-123", setup::ScratchKind::folder},
+        {"arcade-import-4000000000", setup::ScratchKind::folder},
+        {".settings-reset-98765", setup::ScratchKind::folder},
+        {"import-a1B2", setup::ScratchKind::none},
+        {"settings.ini.123456.new", setup::ScratchKind::file},
+        {"launcher.ini.1.new", setup::ScratchKind::file},
+        {"import-", setup::ScratchKind::none},
+        {"import-1 copy", setup::ScratchKind::none},
+        {"import-../x", setup::ScratchKind::none},
+        {"Import-1", setup::ScratchKind::none},
+        {"settings.ini", setup::ScratchKind::none},
+        {"settings.ini.new", setup::ScratchKind::none},
+        {".1.new", setup::ScratchKind::none},
+        {"notes.12a.new", setup::ScratchKind::none},
+        {"settings.ini.12.new.txt", setup::ScratchKind::none},
+        {"Saturn", setup::ScratchKind::none},
+    };
+    for (const Case& c : cases) EXPECT_EQ(setup::scratch_kind(c.name), c.kind) << c.name;
+}
+
+TEST(Scratch, StartRemovesWhatAKilledLauncherLeftAndKeepsALiveOne) {
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    write_file(data / "settings.ini", "[game]\nkept = 1\n");
+
+    ScratchChild dead("hold", data, dir / "dead.txt");
+    const std::vector<std::string> dead_scratch = dead.wait_ready();
+    ASSERT_EQ(dead_scratch.size(), 2u);
+    write_file(data / dead_scratch[0] / "track01.bin", std::string(4096, 't'));
+    ASSERT_TRUE(dead.kill());
+
+    ScratchChild live("hold", data, dir / "live.txt");
+    const std::vector<std::string> live_scratch = live.wait_ready();
+    ASSERT_EQ(live_scratch.size(), 2u);
+
+    // Left by an older launcher that held no locks at all, and the player's
+    // own things that only look alike.
+    fs::create_directories(data / "arcade-import-77");
+    write_file(data / ".settings-reset-5" / "settings.ini", "old");
+    write_file(data / "launcher.ini.42.new", "partial");
+    fs::create_directories(data / "import-photos" / "inside");
+    write_file(data / "import-notes.txt", "mine");
+    fs::create_directories(data / "Saturn");
+
+    setup::remove_abandoned_scratch(data);
+
+    std::vector<std::string> expected = {"Saturn", "import-notes.txt", "import-photos", "settings.ini",
+                                         live_scratch[0], live_scratch[1]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(data), expected);
+    EXPECT_EQ(read_file(data / "settings.ini"), "[game]\nkept = 1\n");
+    EXPECT_TRUE(fs::exists(data / live_scratch[0] / ".lock"));
+
+    // Once its owner is gone, the live one goes too.
+    ASSERT_TRUE(live.kill());
+    setup::remove_abandoned_scratch(data);
+    EXPECT_EQ(names_in(data), (std::vector<std::string>{"Saturn", "import-notes.txt", "import-photos", "settings.ini"}));
+}
+
+TEST(Scratch, SavesKilledAtAnyMomentLeaveAWholeFileAndNothingAfterTheCleanUp) {
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (int round = 0; round < 12; ++round) {
+        const fs::path marker = dir / ("saving-" + std::to_string(round));
+        ScratchChild saver("save", data, marker);
+        ASSERT_FALSE(saver.wait_ready().empty());
+        // Somewhere inside a save: the loop saves back to back.
+        std::this_thread::sleep_for(std::chrono::microseconds(300 * round));
+        ASSERT_TRUE(saver.kill());
+
+        setup::remove_abandoned_scratch(data);
+        EXPECT_EQ(names_in(data), std::vector<std::string>{"settings.ini"}) << "round " << round;
+        EXPECT_EQ(read_file(data / "settings.ini").size(), 64u * 1024u) << "round " << round;
+    }
+}
+
+TEST(Scratch, ClaimFailsWhileAnotherHoldsTheFolderOrAfterItWasRemoved) {
+    testing_support::TempDir dir;
+    fs::create_directories(dir / "import-1");
+    setup::ScratchLock first = setup::claim_scratch_folder(dir / "import-1");
+    ASSERT_TRUE(first);
+    // Locks belong to the open file: a second open in the same process is
+    // refused like another process would be.
+    EXPECT_FALSE(setup::claim_scratch_folder(dir / "import-1"));
+    setup::remove_abandoned_scratch(dir.path());
+    EXPECT_TRUE(fs::exists(dir / "import-1" / ".lock"));
+    first.release();
+    EXPECT_TRUE(setup::claim_scratch_folder(dir / "import-1"));
+    EXPECT_FALSE(setup::claim_scratch_folder(dir / "import-2"));
+}
+
+TEST(Scratch, FolderIsRemovedWithItsOwnerAndNamesTakenAreSkipped) {
+    testing_support::TempDir dir;
+    fs::create_directories(dir / "import-1");
+    fs::create_directories(dir / "import-2");
+    setup::ScratchLock held = setup::claim_scratch_folder(dir / "import-2");
+    int next = 0;
+    fs::path made;
+    {
+        setup::ScratchFolder staging(dir.path(), [&] { return "import-" + std::to_string(++next); });
+        made = staging.path();
+        // import-1 exists already; import-2 exists and is held.
+        EXPECT_EQ(made, dir / "import-3");
+        write_file(made / "sub" / "track.bin", "data");
+    }
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_TRUE(fs::exists(dir / "import-1"));
+    EXPECT_TRUE(fs::exists(dir / "import-2"));
+}
+
+TEST(Scratch, TemporaryFileIsHeldUntilCommittedOrDropped) {
+    testing_support::TempDir dir;
+    const fs::path target = dir / "settings.ini";
+    {
+        setup::ScratchFile temporary(target, "no");
+        ASSERT_TRUE(temporary.write_and_flush("a = 1\n"));
+        setup::remove_abandoned_scratch(dir.path());
+        EXPECT_TRUE(fs::exists(temporary.path()));
+        ASSERT_TRUE(temporary.commit(target));
+    }
+    EXPECT_EQ(read_file(target), "a = 1\n");
+    fs::path dropped;
+    {
+        setup::ScratchFile temporary(target, "no");
+        dropped = temporary.path();
+        ASSERT_TRUE(temporary.write_and_flush("b = 2\n"));
+    }
+    EXPECT_FALSE(fs::exists(dropped));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.ini"});
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// A stand-in launcher process (tests/shell/scratch_child) that takes scratch
+// in a data folder, says so through a marker file, and waits to be killed.
+// Modes: "hold" (a staging folder and a safe write's temporary file, held),
+// "save" (saves settings.ini back to back), "reset" (a settings reset that
+// stops between its two replacements).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Process;
+
+namespace testing_support {
+
+class ScratchChild {
+public:
+    ScratchChild(const char* mode, const std::filesystem::path& data, const std::filesystem::path& marker);
+    ~ScratchChild();  // kills the child when it still runs
+    ScratchChild(const ScratchChild&) = delete;
+    ScratchChild& operator=(const ScratchChild&) = delete;
+
+    // The marker's lines once the child wrote it; empty when the child could
+    // not start or wrote nothing within 20 s.
+    std::vector<std::string> wait_ready() const;
+    // Killed with no chance to clean up (SIGKILL, TerminateProcess); true
+    // when the kill was delivered.
+    bool kill();
+
+private:
+    struct Destroy {
+        void operator()(SDL_Process* process) const;
+    };
+    std::filesystem::path marker_;
+    std::unique_ptr<SDL_Process, Destroy> process_;
+};
+
+}  // namespace testing_support
