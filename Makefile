@@ -1,8 +1,13 @@
 # `make` prepares the machine and builds; `make test` and `make run` do the same first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# make fuzz: the libFuzzer build and the time each target runs, in seconds.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# make clang: the whole tree built by clang-14 with warnings as errors.
+CLANG_BUILD ?= build-clang
 
-.PHONY: all bootstrap configure build test run clean
+.PHONY: all bootstrap configure build test run clean fuzz clang
 
 all: build
 
@@ -23,5 +28,19 @@ test: build
 run: build
 	$(BUILD)/install/vosca-kelpa-launcher
 
+fuzz: bootstrap
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
+	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DVOSCA_DEPS="$$(cat $(BUILD)/deps-path)" \
+	    -DVOSCA_FUZZ=ON -DVOSCA_SANITIZE=address; \
+	fi
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vosca_fuzz_targets
+	@tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+clang: bootstrap
+	@if [ ! -f $(CLANG_BUILD)/build.ninja ]; then \
+	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG_BUILD) -G Ninja -DVOSCA_DEPS="$$(cat $(BUILD)/deps-path)"; \
+	fi
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(CLANG_BUILD)

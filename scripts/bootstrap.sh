@@ -33,6 +33,9 @@ packages=(
   python3 python3-fonttools fonts-inter fonts-inter-variable fonts-noto-cjk
   # tests: a display, input, screenshots, the network client the launcher runs
   xvfb xauth xdotool x11-utils imagemagick curl openssl
+  # make clang and make fuzz: the second compiler and its libFuzzer and
+  # sanitizer runtimes
+  clang-14 libclang-rt-14-dev
 )
 
 say() { printf "bootstrap: %s\n" "$*" >&2; }

@@ -59,7 +59,7 @@ public:
 
 private:
     std::int64_t pid = 0;
-    void* handle = nullptr;  // the Windows process handle; unused on POSIX
+    [[maybe_unused]] void* handle = nullptr;  // the Windows process handle; unused on POSIX
     bool finished = false;
     int code = 0;
 };
