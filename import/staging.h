@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/scratch.h"
+
 namespace disc {
 
 // Creates "<prefix><number>" inside `parent` (which must exist), drawing
@@ -15,7 +17,9 @@ namespace disc {
 // everything in it when it goes out of scope, on every way out of the
 // import, success included; errors of that removal are ignored because
 // nothing can be done about them there. Any other creation failure leaves as
-// std::filesystem::filesystem_error.
+// std::filesystem::filesystem_error. The folder is held (shell/scratch.h) for
+// its whole life, so the clean-up of another launcher's start leaves it
+// alone; a name a clean-up took meanwhile is given up like one in use.
 class StagingFolder {
 public:
     StagingFolder(const std::filesystem::path& parent, const std::string& prefix,
@@ -26,11 +30,11 @@ public:
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    const std::filesystem::path& path() const { return folder; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return folder / name; }
+    const std::filesystem::path& path() const { return folder.path(); }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return folder.path() / name; }
 
 private:
-    std::filesystem::path folder;
+    setup::ScratchFolder folder;
 };
 
 }  // namespace disc

@@ -93,6 +93,43 @@ TEST(Scratch, StartRemovesWhatAKilledLauncherLeftAndKeepsALiveOne) {
     EXPECT_EQ(names_in(data), (std::vector<std::string>{"Saturn", "import-notes.txt", "import-photos", "settings.ini"}));
 }
 
+// The staging folder of a running import, found by name.
+std::vector<std::string> staging_in(const fs::path& data) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(data, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with("import-")) found.push_back(name);
+    }
+    return found;
+}
+
+TEST(Scratch, ImportKilledMidwayLeavesItsTracksOnlyUntilTheNextStart) {
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    // The kill has to land while the staging folder exists: a few tries.
+    std::vector<std::string> left;
+    for (int attempt = 0; attempt < 10 && left.empty(); ++attempt) {
+        ScratchChild importer("import", data, dir / ("importing-" + std::to_string(attempt)));
+        ASSERT_FALSE(importer.wait_ready().empty());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (staging_in(data).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        ASSERT_TRUE(importer.kill());
+        left = staging_in(data);
+    }
+    ASSERT_EQ(left.size(), 1u) << "no kill landed inside an import";
+
+    // A second launcher importing meanwhile keeps its own staging folder.
+    ScratchChild live("hold", data, dir / "live.txt");
+    const std::vector<std::string> live_scratch = live.wait_ready();
+    ASSERT_EQ(live_scratch.size(), 2u);
+
+    setup::remove_abandoned_scratch(data);
+    EXPECT_FALSE(fs::exists(data / left[0]));
+    EXPECT_EQ(staging_in(data), std::vector<std::string>{live_scratch[0]});
+}
+
 TEST(Scratch, SavesKilledAtAnyMomentLeaveAWholeFileAndNothingAfterTheCleanUp) {
     testing_support::TempDir dir;
     const fs::path data = dir / "data";

@@ -5,6 +5,9 @@
 //   vosca-scratch-child hold <data> <marker>   a staging folder and a safe
 //       write's temporary file, both held; marker lines name them
 //   vosca-scratch-child save <data> <marker>   saves settings.ini in a loop
+//   vosca-scratch-child import <data> <marker> imports a synthetic Saturn
+//       disc (from "rip" beside the data folder) into the data folder, over
+//       and over
 //   vosca-scratch-child reset <data> <marker>  a settings reset that stops
 //       for good between its two replacements
 #include <SDL3/SDL.h>
@@ -14,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+#include "fixtures/saturn_disc.h"
+#include "import/saturn_disc.h"
 #include "shell/preferences.h"
 #include "shell/scratch.h"
 #include "shell/settings_reset.h"
@@ -39,7 +44,7 @@ void mark(const fs::path& marker, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: vosca-scratch-child hold|save|reset <data folder> <marker file>\n");
+        std::fprintf(stderr, "usage: vosca-scratch-child hold|save|import|reset <data folder> <marker file>\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -59,6 +64,15 @@ int main(int argc, char** argv) {
             text[static_cast<std::size_t>(counter) % text.size()] = 'y';
             setup::write_settings_file(data / "settings.ini", text);
             if (counter++ == 0) mark(marker, "saving\n");
+        }
+    }
+    if (mode == "import") {
+        const fs::path rip = data.parent_path() / "rip";
+        fixtures::write_saturn_tracks(rip);
+        mark(marker, "importing\n");
+        for (;;) {
+            disc::Progress progress;
+            disc::import(rip, data / "Saturn", progress);
         }
     }
     if (mode == "reset") {
