@@ -75,7 +75,8 @@ bool combo_with_tooltip(const char* label, const char* preview, const char* tool
 
 OptionRowPlan plan_option_row(const OptionRowMetrics& m, const float* choice_widths, std::size_t count) {
     OptionRowPlan plan;
-    count = std::min(count, plan.x.size());
+    plan.new_line.assign(count, false);
+    plan.x.assign(count, 0.0f);
     plan.column = label_column(m.label_width, m.item_spacing);
     float need = plan.column;
     for (std::size_t i = 0; i < count; ++i) need += choice_widths[i] + m.box;
@@ -105,10 +106,7 @@ OptionRowPlan plan_option_row(const OptionRowMetrics& m, const float* choice_wid
 
 namespace vosca_menu {
 
-template <std::size_t N>
-bool option_row(std::string_view label, int& value, const std::array<const char*, N>& names,
-                const char* tooltip) {
-    static_assert(N == 2 || N == 3, "an option row has 2 or 3 choices");
+bool option_row(std::string_view label, int& value, std::span<const OptionChoice> choices, const char* tooltip) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const char* begin = label.data();
     const char* end = begin + label.size();
@@ -119,34 +117,43 @@ bool option_row(std::string_view label, int& value, const std::array<const char*
     metrics.label_width = ImGui::CalcTextSize(begin, end).x;
     metrics.item_spacing = style.ItemSpacing.x;
     metrics.box = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x;
-    std::array<float, N> widths{};
-    for (std::size_t i = 0; i < N; ++i) widths[i] = ImGui::CalcTextSize(names[i], nullptr, true).x;
-    const setup::OptionRowPlan plan = setup::plan_option_row(metrics, widths.data(), N);
+    std::vector<float> widths(choices.size());
+    for (std::size_t i = 0; i < choices.size(); ++i) widths[i] = ImGui::CalcTextSize(choices[i].name, nullptr, true).x;
+    const setup::OptionRowPlan plan = setup::plan_option_row(metrics, widths.data(), widths.size());
 
     bool changed = false;
     ImGui::PushID(begin, end);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(begin, end);
     if (tooltip != nullptr) ImGui::SetItemTooltip("%s", tooltip);
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const OptionChoice& c = choices[i];
         if (!plan.new_line[i]) {
             ImGui::SameLine();
             if (i == 0) ImGui::SetCursorScreenPos(ImVec2(metrics.x0 + plan.column, ImGui::GetCursorScreenPos().y));
         }
         const int choice = static_cast<int>(i);
         ImGui::PushID(choice);
-        if (ImGui::RadioButton(names[i], value == choice) && value != choice) {
+        if (!c.enabled) {
+            ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 0.54f);
+            ImGui::BeginDisabled();
+        }
+        if (ImGui::RadioButton(c.name, value == choice) && value != choice && c.enabled) {
             value = choice;
             changed = true;
         }
-        if (tooltip != nullptr) ImGui::SetItemTooltip("%s", tooltip);
+        if (!c.enabled) {
+            ImGui::EndDisabled();
+            ImGui::PopStyleVar();
+        }
+        const char* tip = c.tooltip != nullptr ? c.tooltip : tooltip;
+        if (tip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled)) {
+            ImGui::SetTooltip("%s", tip);
+        }
         ImGui::PopID();
     }
     ImGui::PopID();
     return changed;
 }
-
-template bool option_row<2>(std::string_view, int&, const std::array<const char*, 2>&, const char*);
-template bool option_row<3>(std::string_view, int&, const std::array<const char*, 3>&, const char*);
 
 }  // namespace vosca_menu

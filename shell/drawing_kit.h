@@ -12,7 +12,9 @@
 // frame; the drawing functions only measure, ask them and draw.
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 
@@ -53,11 +55,11 @@ struct OptionRowMetrics {
 struct OptionRowPlan {
     float column = 0;                    // label column, from x0
     bool beside_label = false;           // the first radio stays on the label's line
-    std::array<bool, 3> new_line{};      // choice i starts a new line
-    std::array<float, 3> x{};            // choice i's left edge
+    std::vector<bool> new_line;          // choice i starts a new line
+    std::vector<float> x;                // choice i's left edge
 };
 
-// Lays out `count` choices (2 or 3) of the given text widths: the radios sit
+// Lays out `count` choices of the given text widths: the radios sit
 // beside the label column when the whole row fits in `avail`, else they start
 // on the next line; each later choice stays on the line only while its right
 // edge stays within x0 + avail, else it wraps to the line start.
@@ -67,15 +69,28 @@ OptionRowPlan plan_option_row(const OptionRowMetrics& metrics, const float* choi
 
 namespace vosca_menu {
 
-// A settings row of N radio buttons (N is 2 or 3) after a label column. The
-// label is the ID scope; `value` selects choice `value` and is set to the
+// One choice of an option row. A disabled choice is drawn faded and cannot
+// be chosen; its tooltip shows even so, to say why.
+struct OptionChoice {
+    const char* name = "";
+    bool enabled = true;
+    const char* tooltip = nullptr;  // null: the row's tooltip
+};
+
+// A settings row of radio buttons after a label column, any number of them.
+// The label is the ID scope; `value` selects choice `value` and is set to the
 // pressed choice. `tooltip` (may be null) is attached to the label and to
-// every choice. True when the player changed the value this frame.
+// every choice that has none of its own. True when the player changed the
+// value this frame.
+bool option_row(std::string_view label, int& value, std::span<const OptionChoice> choices, const char* tooltip);
+
+// The same with every choice enabled.
 template <std::size_t N>
 bool option_row(std::string_view label, int& value, const std::array<const char*, N>& names,
-                const char* tooltip);
-
-extern template bool option_row<2>(std::string_view, int&, const std::array<const char*, 2>&, const char*);
-extern template bool option_row<3>(std::string_view, int&, const std::array<const char*, 3>&, const char*);
+                const char* tooltip) {
+    std::array<OptionChoice, N> choices;
+    for (std::size_t i = 0; i < N; ++i) choices[i].name = names[i];
+    return option_row(label, value, std::span<const OptionChoice>(choices), tooltip);
+}
 
 }  // namespace vosca_menu

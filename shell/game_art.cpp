@@ -91,19 +91,7 @@ std::optional<GameArt> accept_art(const ArtBlock& block) {
 }
 
 int practise_ship_count(bool imra_installed, const Preferences& settings) {
-    if (!imra_installed) return 3;
-    const std::string own = settings.get("game", std::string(vosca_imra::key), "");
-    if (own == "true") return 4;
-    if (own == "false") return 3;
-    // Older releases kept the switch per edition; a "false" in any of them
-    // wins over a "true" in another.
-    bool on = false;
-    for (const char* legacy : {"saturn_imra", "arcade_imra", "ostrevan_imra"}) {
-        const std::string value = settings.get("game", legacy, "");
-        if (value == "false") return 3;
-        if (value == "true") on = true;
-    }
-    return on ? 4 : 3;
+    return imra_installed && imra_enabled(settings) ? 4 : 3;
 }
 
 int practise_bomb_limit(const Preferences& settings) {

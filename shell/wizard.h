@@ -167,6 +167,12 @@ public:
     std::function<std::future<SaturnBadgeResult>(std::function<SaturnBadgeResult()>)> saturn_check_start =
         &start_check_on_own_thread;
 
+    // --- Settings pages (launch/*_page.cpp): the test tone, and the clock and audio opener tests replace ---
+    void test_audio();  // plays the tone at the unsaved master volume; the outcome goes to info_text
+    std::uint64_t (*ticks)() = &SDL_GetTicks;  // times the Graphics page's fullscreen size list
+    SDL_AudioStream* (*open_audio_stream)(SDL_AudioDeviceID, const SDL_AudioSpec*, SDL_AudioStreamCallback,
+                                          void*) = &SDL_OpenAudioDeviceStream;
+
     // --- Self-update screens (hooks until self-update lands) ---
     int draw_startup_update();
     void open_update_notes();

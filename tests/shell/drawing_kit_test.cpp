@@ -70,4 +70,21 @@ TEST(OptionRowPlan, ARowTooWideStartsOnTheNextLineAndWrapsEachChoiceThatWouldPas
     EXPECT_TRUE(narrow.new_line[2]);
 }
 
+TEST(OptionRowPlan, AnyNumberOfChoicesWrapsOneByOne) {
+    // The TV filter's five choices: need = 164 + 5 * (40 + 39) + 4 * 12 = 607.
+    const std::vector<float> widths(5, 40);
+    const auto beside = setup::plan_option_row(row(607), widths.data(), widths.size());
+    ASSERT_EQ(beside.x.size(), 5u);
+    EXPECT_TRUE(beside.beside_label);
+    EXPECT_FLOAT_EQ(beside.x[4], 28 + 164 + 4 * (79 + 12));
+
+    // 300 wide from x0 28: three choices end at 28 + 3 * 79 + 2 * 12 = 289, a fourth would pass 328.
+    const auto wrapped = setup::plan_option_row(row(300), widths.data(), widths.size());
+    EXPECT_FALSE(wrapped.beside_label);
+    const std::vector<bool> new_line = {true, false, false, true, false};
+    EXPECT_EQ(wrapped.new_line, new_line);
+    EXPECT_FLOAT_EQ(wrapped.x[3], 28);
+    EXPECT_FLOAT_EQ(wrapped.x[4], 28 + 79 + 12);
+}
+
 }  // namespace
