@@ -52,6 +52,53 @@ shoot "$test_launcher" look-menu
 pixels=$(colour_count "$shots/look-menu.png" "$menu_background")
 [ "$pixels" -gt 100000 ] || fail "the menu look's background covers only $pixels pixels"
 
+# The settings pages in the menu look, in both languages, reached from the
+# page shown with the keyboard as a player without a mouse would: up into the
+# tab bar, to its first tab (Play), then right to the page's tab.
+open_tab() {
+  local win=$1 steps=$2
+  local keys=(Up Left Left Left Left Left Left Left Left Left Left)
+  for _ in $(seq "$steps"); do keys+=(Right); done
+  keys+=(space)
+  for k in "${keys[@]}"; do xdotool key "$k"; sleep 0.05; done
+  sleep 0.5
+}
+# Pixels that differ between two screenshots.
+pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }' || true; }
+for language in en ja; do
+  printf '[interface]\nlanguage = %s\n' "$language" > "$data/launcher.ini"
+  "$test_launcher" 2>>"$launcher_log" &
+  pid=$!
+  win=$(wait_window 20) || fail "settings pages ($language): no window appeared"
+  sleep 1
+  xdotool windowfocus "$win"
+  sleep 0.3
+  screenshot "$win" "settings-play-$language"
+  for entry in game:2 graphics:4 sound:5 hud:6; do
+    name="settings-${entry%%:*}-$language"
+    open_tab "$win" "${entry#*:}"
+    screenshot "$win" "$name"
+    not_just_clear_colour "$shots/$name.png" || fail "$name: the window shows only the clear colour"
+    pixels=$(colour_count "$shots/$name.png" "$menu_background")
+    [ "$pixels" -gt 100000 ] || fail "$name: no menu look (background covers $pixels pixels)"
+  done
+  "$x11_close" "$win"
+  wait_exit "$pid" 20
+  [ "$exit_code" = 0 ] || fail "settings pages ($language): ended with $exit_code after a close request, expected 0"
+  # Each page shows something of its own: none looks like the Play page or
+  # like the page before it (a tab that did not open leaves the page as it was).
+  shown=(play game graphics sound hud)
+  for a in 1 2 3 4; do
+    for b in 0 $((a - 1)); do
+      [ "$b" = "$a" ] && continue
+      apart=$(pixels_apart "$shots/settings-${shown[a]}-$language.png" "$shots/settings-${shown[b]}-$language.png")
+      [ "${apart:-0}" -gt 5000 ] ||
+        fail "settings pages ($language): ${shown[a]} and ${shown[b]} differ in only $apart pixels"
+    done
+  done
+done
+rm -f "$data/launcher.ini"
+
 # The same in Japanese, and in a small window where the header gets its
 # second row and the tab bar wraps.
 printf '[interface]\nlanguage = ja\n' > "$data/launcher.ini"
