@@ -9,6 +9,7 @@
 #include "shell/launcher_dpi.h"
 #include "shell/launcher_look.h"
 #include "shell/wizard.h"
+#include "update/update_screens.h"
 
 namespace setup {
 
@@ -146,9 +147,9 @@ FrameLoop::Pass FrameLoop::run_pass(Wizard& wizard, SDL_Texture* logo) {
 
     if (startup_screen) {
         switch (wizard.draw_startup_update()) {
-        case 1: startup_screen = false; break;
-        case 2: wizard.update.upgrade(); break;
-        case 3: wizard.open_update_notes(); break;
+        case startup_update::dismissed: startup_screen = false; break;
+        case startup_update::start_upgrade: wizard.update.upgrade(); break;
+        case startup_update::open_notes: wizard.open_update_notes(); break;
         default: break;
         }
     } else {

@@ -173,7 +173,7 @@ public:
     SDL_AudioStream* (*open_audio_stream)(SDL_AudioDeviceID, const SDL_AudioSpec*, SDL_AudioStreamCallback,
                                           void*) = &SDL_OpenAudioDeviceStream;
 
-    // --- Self-update screens (hooks until self-update lands) ---
+    // --- Self-update screens: the start-up screen, the notes opener and the inline status ---
     int draw_startup_update();
     void open_update_notes();
     // The inline update status below the header (update/update_screens.cpp).

@@ -1,21 +1,29 @@
 #pragma once
-// The self-update state machine, polled by the frame loop every pass.
+// The self-update state machine: checks the release manifest at start and
+// every five minutes, fetches the notes of an offered release, downloads the
+// package on request and hands the installation to the upgrade script.
 //
-// Until the update client lands, the object keeps its final shape but never
-// leaves idle: no check is started and no package is ever on offer.
+// Contract: lives on the interface thread. poll() runs once per frame, never
+// waits and never throws; failures become the failed state with a sentence
+// for the player. It drives at most one curl process, watched without
+// blocking, and at most one install task on its own thread.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "update/release.h"
+
+struct SDL_Process;
 
 namespace setup {
 
 inline constexpr const char* vosca_version = VOSCA_VERSION;
-
-struct ReleasePackage {
-    std::string version;  // three decimal numbers joined by points
-};
 
 class LauncherUpdate {
 public:
@@ -30,31 +38,73 @@ public:
         handing_over = 7,
     };
 
-    LauncherUpdate(std::filesystem::path data_folder, std::filesystem::path installation);
+    // Reads the installed notes and, unless checks are off or the installation
+    // is not this release, starts the first check.
+    LauncherUpdate(std::filesystem::path data_folder, std::filesystem::path install_folder);
+    // Kills a running download, waits for the install task (which it asks to
+    // stop) and removes the scratch folder, except after a hand-over.
     ~LauncherUpdate();
     LauncherUpdate(const LauncherUpdate&) = delete;
     LauncherUpdate& operator=(const LauncherUpdate&) = delete;
 
-    // One step of the state machine; never waits and never throws.
-    void poll(std::uint64_t now_ms);
-    // Starts the package download when one is on offer; never throws.
+    void check();
     void upgrade();
+    void cancel_download();
+    void poll(std::uint64_t now);
 
-    int state = idle;
-    bool notes_download = false;
-    std::optional<ReleasePackage> package;
     std::vector<std::string> notes;
     std::vector<std::string> installed_notes;
+    int state = idle;
+    std::string message;
+    std::optional<ReleasePackage> package;
+    float progress = 0.0f;
+    std::filesystem::path data_folder;
+    std::filesystem::path install_folder;
+    std::filesystem::path install_root;
+    std::filesystem::path scratch;
+    bool notes_download = false;
+    std::uint64_t next_check = 0;
+    // How long the hand-off waits for the upgrade script to get ready.
+    std::uint64_t hand_off_limit_ms = 10ULL * 60 * 1000;
 
 private:
-    std::filesystem::path data_folder;
-    std::filesystem::path installation;
+    struct ProcessDeleter {
+        void operator()(SDL_Process* process) const;
+    };
+    using Process = std::unique_ptr<SDL_Process, ProcessDeleter>;
+
+    void fail(const std::string& text);
+    void clean();
+    void stop_curl();
+    void prepare_scratch();
+    void download(const std::string& address, const std::filesystem::path& file, std::uint64_t max_bytes,
+                  int max_seconds);
+    void poll_install();
+    void finish_transfer(int exit_code);
+    void finish_notes(int exit_code);
+
+    Process curl;
+    std::future<void> install;
+    // Set by the destructor so that an install task still waiting for the
+    // script gives up at once instead of holding the launcher's exit.
+    std::shared_ptr<std::atomic<bool>> stop_install = std::make_shared<std::atomic<bool>>(false);
 };
 
-// The address of a release's notes: its plain-text notes with notes_as_text,
-// else its public release page; empty for a version that is not three
-// decimal numbers joined by points. Always empty until the release site
-// lands with the update client.
-std::string release_notes_url(const std::string& version, bool notes_as_text);
+// Places a copy of the installation's upgrade script in the scratch folder,
+// starts the script's interpreter on it and waits until the script reports
+// "ready" (returns) or ends with its reason (throws). Runs on its own thread.
+// The wait is bounded: after wait_limit_ms it throws HandOffTimedOut, and it
+// throws the same at once when stop is set.
+struct HandOffTimedOut : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
+                    std::shared_ptr<std::atomic<bool>> stop = nullptr,
+                    std::uint64_t wait_limit_ms = 10ULL * 60 * 1000);
+
+// The platform's half of the hand-off (update/update_tool_*.cpp): the
+// interpreter that runs the upgrade script, and this process's id.
+std::filesystem::path update_interpreter();
+std::uint64_t own_process_id();
 
 }  // namespace setup

@@ -71,6 +71,9 @@ public:
     PageHarness& operator=(const PageHarness&) = delete;
 
     setup::Wizard& wizard() { return *wizard_; }
+    // The frame loop the passes run, for what it holds between them (the
+    // start-up update screen).
+    setup::FrameLoop& frame_loop() { return *loop; }
     const std::filesystem::path& data_folder() const { return data_; }
     SDL_Window* window() const { return window_.get(); }
     SDL_Renderer* renderer() const { return renderer_.get(); }
