@@ -7,7 +7,9 @@ namespace setup {
 namespace {
 
 // Built during static initialisation, before any task can run; read only.
-const std::string address = "https://scores.voscakelpa.net";
+// The service's real host is not known yet: the reserved example domain keeps
+// the launcher from sending a pilot's requests to a stranger's host until it is.
+const std::string address = "https://scores.voscakelpa.example";
 const std::string prefix = address + "/r/";
 
 }  // namespace

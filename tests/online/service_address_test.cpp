@@ -48,7 +48,7 @@ TEST(ServiceAddress, OnlyTestBuildsCarryTheAddressSeam) {
     // how tests move it; the shipped launcher links the constant instead.
     EXPECT_NE(test_tables.find("VOSCA_TEST_SERVICE"), std::string::npos);
     EXPECT_NE(test_tables.find("point_replay_server"), std::string::npos);
-    EXPECT_NE(shipped_tables.find("https://scores.voscakelpa.net"), std::string::npos);
+    EXPECT_NE(shipped_tables.find("https://scores.voscakelpa.example"), std::string::npos);
     for (const std::string* bytes : {&shipped_tables, &launcher}) {
         EXPECT_EQ(bytes->find("VOSCA_TEST_SERVICE"), std::string::npos);
         EXPECT_EQ(bytes->find("point_replay_server"), std::string::npos);
