@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 # make clang: the whole tree built by clang-14 with warnings as errors.
 CLANG_BUILD ?= build-clang
 
-.PHONY: all bootstrap configure build test run clean fuzz clang
+.PHONY: all bootstrap configure build test run bench clean fuzz clang
 
 all: build
 
@@ -24,6 +24,11 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The benchmarks beside their references, under a private X server for the
+# start-up figures; `make bench ONLY="sha1 saturn"` runs some of them.
+bench: build
+	@xvfb-run -a -s "-screen 0 1280x800x24 -noreset" $(BUILD)/bench/vosca-bench $(ONLY)
 
 run: build
 	$(BUILD)/install/vosca-kelpa-launcher

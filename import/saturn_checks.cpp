@@ -2,13 +2,13 @@
 // for the interface thread, and the full SHA-1 verification for a task.
 #include <fstream>
 #include <iterator>
-#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
-#include "import/chunked_hash.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
+#include "import/sha1.h"
 
 namespace fs = std::filesystem;
 
@@ -98,9 +98,21 @@ bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b) { 
 std::string file_sha1(const fs::path& path, Progress& progress) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path.filename().string());
-    detail::Hashed hashed = detail::hash_chunks(in, std::numeric_limits<std::uint64_t>::max(), progress, "verification cancelled", nullptr);
+    // Chunks small enough to stay in the processor's cache between the read
+    // and the hashing.
+    constexpr std::size_t chunk = std::size_t{256} << 10;
+    const auto buffer = std::make_unique<char[]>(chunk);
+    Sha1 sha;
+    for (;;) {
+        if (progress.cancel.load()) throw std::runtime_error("verification cancelled");
+        in.read(buffer.get(), static_cast<std::streamsize>(chunk));
+        const std::streamsize n = in.gcount();
+        sha.update(buffer.get(), static_cast<std::uint64_t>(n));
+        progress.done.fetch_add(static_cast<std::uint64_t>(n));
+        if (n < static_cast<std::streamsize>(chunk)) break;
+    }
     if (!in.eof() || in.bad()) throw std::runtime_error("cannot read " + path.filename().string() + " to its end");
-    return std::move(hashed.sha1);
+    return sha.finish();
 }
 
 bool installed(const fs::path& folder) { return detail::installed(folder, detail::tracks()); }

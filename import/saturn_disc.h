@@ -49,7 +49,7 @@ bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b);
 //
 // Progress: `total` is the sum of the track sizes, `done` the bytes copied
 // (never above `total`), `step` the number of tracks accepted. `cancel` is
-// read before every chunk of a few MiB and once after the last track.
+// read before every 256 KiB chunk and once after the last track.
 // Failures the player can act on are std::runtime_error whose what() is the
 // final English sentence; other file-system failures leave as
 // std::filesystem::filesystem_error. Runs on the import task's thread.
@@ -77,7 +77,7 @@ bool verified(const std::filesystem::path& folder, Progress& progress, const Kno
 // interface thread. Never throws.
 bool verified_by_known(const std::filesystem::path& folder, const KnownDigests& known);
 
-// SHA-1 of a whole file read in chunks of a few MiB, with `cancel` read before
+// SHA-1 of a whole file read in chunks of 256 KiB, with `cancel` read before
 // each chunk and each chunk added to `done`. Throws std::runtime_error when
 // the file cannot be opened or read to its end, or on a cancel.
 std::string file_sha1(const std::filesystem::path& path, Progress& progress);

@@ -5,15 +5,20 @@
 // (copying and proving tracks until the disc is complete) and the commit
 // (the sheet, the flushes and the moves).
 #include <bitset>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "import/chunked_hash.h"
+#include "import/file_copy.h"
 #include "import/file_sync.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
+#include "import/sha1.h"
 #include "import/staging.h"
 
 namespace fs = std::filesystem;
@@ -104,17 +109,16 @@ Accepted stage_tracks(const std::vector<fs::path>& files, const detail::Table& t
     for (const fs::path& path : files) {
         if (accepted.count == detail::track_count) break;
         const std::uint64_t size = fs::file_size(path);
-        std::ifstream in(path, std::ios::binary);
         if (whole_image != 0 && size == whole_image) {
+            std::uint64_t offset = 0;
             for (const detail::Track& row : table) {
-                if (accepted.found.test(static_cast<std::size_t>(row.number))) {
-                    in.seekg(static_cast<std::streamoff>(row.size), std::ios::cur);
-                    continue;
-                }
+                const std::uint64_t start = offset;
+                offset += row.size;
+                if (accepted.found.test(static_cast<std::size_t>(row.number))) continue;
                 // A rejected copy gives its bytes back, so `done` never
                 // passes `total`.
                 progress.done.store(accepted.confirmed);
-                std::string digest = detail::copy_hash(in, row.size, candidate, progress);
+                std::string digest = detail::copy_hash(path, start, row.size, candidate, progress);
                 if (!detail::digest_matches(digest, row.sha1)) break;
                 accept(row, std::move(digest));
             }
@@ -122,7 +126,7 @@ Accepted stage_tracks(const std::vector<fs::path>& files, const detail::Table& t
             const auto row = detail::match_loose(table, size, accepted.found);
             if (!row) continue;
             progress.done.store(accepted.confirmed);
-            std::string digest = detail::copy_hash(in, size, candidate, progress);
+            std::string digest = detail::copy_hash(path, 0, size, candidate, progress);
             for (const detail::Track& match : table) {
                 if (!detail::digest_matches(digest, match.sha1)) continue;
                 if (!accepted.found.test(static_cast<std::size_t>(match.number))) accept(match, std::move(digest));
@@ -194,25 +198,87 @@ KnownDigests commit_disc(const Accepted& accepted, const detail::Table& table, c
 
 namespace detail {
 
-std::string copy_hash(std::istream& in, std::uint64_t count, const fs::path& out_path, Progress& progress) {
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    const Hashed hashed = hash_chunks(in, count, progress, "Import cancelled. Your original files are safe.",
-                                      [&out](const char* chunk, std::size_t n) {
-                                          if (!out.write(chunk, static_cast<std::streamsize>(n))) {
-                                              throw std::runtime_error(
-                                                  "There is not enough writable space for the game. Free 650 MB "
-                                                  "and try again.");
-                                          }
-                                      });
-    if (hashed.bytes != count) {
+std::string copy_hash(const fs::path& from, std::uint64_t offset, std::uint64_t count, const fs::path& out_path,
+                      Progress& progress) {
+    // The system copies on a thread of its own while this one reads the copy
+    // back behind it and hashes it: the digest is that of the bytes that
+    // were written, and reading them back from the cache costs little next
+    // to hashing, so the import takes about as long as hashing alone.
+    struct Stop {};
+    std::mutex mutex;
+    std::condition_variable moved;
+    std::uint64_t copied = 0;
+    bool finished = false;
+    bool stop = false;
+    CopyFault fault = CopyFault::none;
+    std::thread copier([&] {
+        CopyFault result = CopyFault::none;
+        try {
+            result = copy_file_part(from, offset, count, out_path, [&](std::uint64_t bytes) {
+                const std::lock_guard lock(mutex);
+                if (stop) throw Stop{};
+                copied = bytes;
+                moved.notify_all();
+            });
+        } catch (const Stop&) {
+        } catch (const std::exception&) {
+            result = CopyFault::target;
+        }
+        const std::lock_guard lock(mutex);
+        fault = result;
+        finished = true;
+        moved.notify_all();
+    });
+    const auto stop_copier = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        copier.join();
+    };
+
+    Sha1 sha;
+    try {
+        constexpr std::uint64_t chunk = std::uint64_t{256} << 10;
+        const auto buffer = std::make_unique<char[]>(chunk);
+        std::ifstream copy;
+        // Unbuffered: a buffered stream could read ahead past the bytes
+        // copied so far and take the end of the file for the end of the copy.
+        copy.rdbuf()->pubsetbuf(nullptr, 0);
+        std::uint64_t hashed = 0;
+        while (hashed < count) {
+            if (progress.cancel.load()) throw std::runtime_error("Import cancelled. Your original files are safe.");
+            std::uint64_t ready = 0;
+            {
+                std::unique_lock lock(mutex);
+                moved.wait(lock, [&] { return copied > hashed || finished; });
+                ready = copied;
+            }
+            if (ready <= hashed) break;  // the copy stopped early: its fault says why
+            if (!copy.is_open()) copy.open(out_path, std::ios::binary);
+            const std::uint64_t n = std::min(chunk, ready - hashed);
+            copy.read(buffer.get(), static_cast<std::streamsize>(n));
+            if (copy.gcount() != static_cast<std::streamsize>(n)) {
+                throw std::runtime_error(
+                    "The game files could not be saved. Check the available storage and try again.");
+            }
+            sha.update(buffer.get(), n);
+            progress.done.fetch_add(n);
+            hashed += n;
+        }
+    } catch (...) {
+        stop_copier();
+        throw;
+    }
+    copier.join();
+    if (fault == CopyFault::source) {
         throw std::runtime_error(
             "A disc file could not be read. Copy the original files to this computer and try again.");
     }
-    out.close();
-    if (!out) {
-        throw std::runtime_error("The game files could not be saved. Check the available storage and try again.");
+    if (fault == CopyFault::target) {
+        throw std::runtime_error("There is not enough writable space for the game. Free 650 MB and try again.");
     }
-    return hashed.sha1;
+    return sha.finish();
 }
 
 const Commit& system_commit() {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,12 +79,13 @@ std::uint64_t total_size(const Table& table);
 // any row is unfilled (then no file is taken for a combined image).
 std::uint64_t image_size(const Table& table);
 
-// Copies `count` bytes from the stream's position into `out` (created or
-// emptied), hashing them on the way (import/chunked_hash.h); reads
-// `progress.cancel` before each chunk and adds each chunk to `progress.done`.
-// Throws the player's sentence on a cancel, a short read, a failed write or a
-// failed close.
-std::string copy_hash(std::istream& in, std::uint64_t count, const std::filesystem::path& out, Progress& progress);
+// Copies `count` bytes of `from`, starting at byte `offset`, into `out`
+// (created or emptied) and returns the SHA-1 of the bytes written, read back
+// while the copy goes on; reads `progress.cancel` before each 256 KiB chunk
+// hashed and adds each chunk to `progress.done`. Throws the player's sentence
+// on a cancel, a short or failed read, a failed write or a failed close.
+std::string copy_hash(const std::filesystem::path& from, std::uint64_t offset, std::uint64_t count,
+                      const std::filesystem::path& out, Progress& progress);
 
 // The steps by which a finished disc becomes the installed one, as a seam:
 // the import goes through these alone, so tests can record their order and

@@ -27,7 +27,7 @@ bool sha1_uses_cpu_instructions();
 // `bytes`; nothing but the result text is allocated.
 std::string sha1(const void* bytes, std::uint64_t length, Sha1Path path = Sha1Path::best);
 
-// Incremental state for data read in chunks (tracks copied or read a few MiB
+// Incremental state for data read in chunks (tracks copied or read a chunk
 // at a time). A small value for the caller's stack, one per file or buffer;
 // the digest depends only on the concatenation of the bytes fed.
 class Sha1 {

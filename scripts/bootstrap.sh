@@ -36,6 +36,8 @@ packages=(
   # make clang and make fuzz: the second compiler and its libFuzzer and
   # sanitizer runtimes
   clang-14 libclang-rt-14-dev
+  # benchmarks: the reference tools they measure against
+  unzip coreutils
 )
 
 say() { printf "bootstrap: %s\n" "$*" >&2; }

@@ -11,7 +11,6 @@
 
 #include "fixtures/saturn_disc.h"
 #include "import/saturn_disc.h"
-#include "import/chunked_hash.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
 #include "import/staging.h"
@@ -320,10 +319,10 @@ TEST(SaturnImport, CancelFromTheInterfaceThreadNeverHalfReplaces) {
 TEST(SaturnImport, CopyHashCopiesAndHashesInOnePass) {
     TempDir dir;
     const std::string bytes = fixtures::saturn_track(52);  // more than one 64 KiB chunk
-    std::istringstream in("head" + bytes + "tail");
-    in.ignore(4);
+    write_file(dir / "in", "head" + bytes + "tail");
     disc::Progress progress;
-    EXPECT_EQ(disc::detail::copy_hash(in, bytes.size(), dir / "out", progress), disc::detail::tracks()[51].sha1);
+    EXPECT_EQ(disc::detail::copy_hash(dir / "in", 4, bytes.size(), dir / "out", progress),
+              disc::detail::tracks()[51].sha1);
     EXPECT_TRUE(read_file(dir / "out") == bytes);
     EXPECT_EQ(progress.done.load(), bytes.size());
 }
@@ -346,11 +345,11 @@ TEST(SaturnImport, CopyHashFailuresGiveThePlayersSentence) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         if (c.output_blocked) fs::create_directories(dir / "out");
-        std::istringstream in(c.input);
+        write_file(dir / "in", c.input);
         disc::Progress progress;
         progress.cancel = c.cancel;
         try {
-            disc::detail::copy_hash(in, 200, dir / "out", progress);
+            disc::detail::copy_hash(dir / "in", 0, 200, dir / "out", progress);
             ADD_FAILURE() << "copy succeeded";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), c.message);
@@ -510,11 +509,12 @@ TEST(SaturnImport, HandedOverDigestsSpareOnlyTheUnchangedTracks) {
     }
 }
 
-// Chunks are hashed on another thread while the next one is read and
-// written: the digest and the copy must still follow the bytes in order.
+// The copy runs on another thread while this one hashes the bytes already
+// copied, chunk by chunk: the digest and the copy must still follow the
+// bytes in order, from the given offset on.
 TEST(SaturnImport, CopyHashKeepsTheOrderAcrossManyChunks) {
     TempDir dir;
-    std::string bytes(2 * disc::detail::hash_chunk_size + 12345, '\0');
+    std::string bytes((std::size_t{21} << 20) + 12345, '\0');
     std::uint32_t x = 2463534242u;
     for (char& c : bytes) {
         x ^= x << 13;
@@ -522,14 +522,17 @@ TEST(SaturnImport, CopyHashKeepsTheOrderAcrossManyChunks) {
         x ^= x << 5;
         c = static_cast<char>(x);
     }
-    std::istringstream in(bytes);
+    write_file(dir / "file", bytes);
     disc::Progress progress;
-    EXPECT_EQ(disc::detail::copy_hash(in, bytes.size(), dir / "out", progress),
+    EXPECT_EQ(disc::detail::copy_hash(dir / "file", 0, bytes.size(), dir / "out", progress),
               disc::sha1(bytes.data(), bytes.size(), disc::Sha1Path::portable));
     EXPECT_TRUE(read_file(dir / "out") == bytes);
     EXPECT_EQ(progress.done.load(), bytes.size());
+    disc::Progress tail;
+    const std::size_t offset = (std::size_t{7} << 20) + 5;
+    EXPECT_EQ(disc::detail::copy_hash(dir / "file", offset, bytes.size() - offset, dir / "tail", tail),
+              disc::sha1(bytes.data() + offset, bytes.size() - offset, disc::Sha1Path::portable));
 
-    write_file(dir / "file", bytes);
     disc::Progress reading;
     EXPECT_EQ(disc::file_sha1(dir / "file", reading), disc::sha1(bytes.data(), bytes.size()));
     EXPECT_EQ(reading.done.load(), bytes.size());
