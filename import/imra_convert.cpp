@@ -33,10 +33,6 @@ public:
     void expand(unsigned char key, unsigned char first, unsigned char second) {
         table[key] = std::pair{first, second};
     }
-    unsigned char raw() {
-        if (next >= bytes.size()) throw std::runtime_error(bad_block);
-        return bytes[next++];
-    }
     unsigned char symbol() {
         if (waiting) return *std::exchange(waiting, std::nullopt);
         const unsigned char byte = raw();
@@ -49,6 +45,11 @@ public:
     std::size_t position() const { return next; }
 
 private:
+    unsigned char raw() {
+        if (next >= bytes.size()) throw std::runtime_error(bad_block);
+        return bytes[next++];
+    }
+
     std::span<const unsigned char> bytes;
     std::size_t next;
     std::array<std::optional<std::pair<unsigned char, unsigned char>>, 256> table{};
@@ -95,12 +96,12 @@ Bytes texture(std::span<const unsigned char> data, std::size_t position, std::si
             if (code <= 0x7D) {
                 for (int i = 0; i < code; ++i) out.push_back(in.symbol());
             } else if (code == 0x7E) {
-                const std::size_t count = std::size_t{in.symbol()} + 4;
-                out.insert(out.end(), count, in.symbol());
+                const std::size_t run = std::size_t{in.symbol()} + 4;
+                out.insert(out.end(), run, in.symbol());
             } else if (code == 0x7F) {
-                std::size_t count = in.symbol();
-                count += 256 * std::size_t{in.symbol()};
-                out.insert(out.end(), count, in.symbol());
+                std::size_t run = in.symbol();
+                run += 256 * std::size_t{in.symbol()};
+                out.insert(out.end(), run, in.symbol());
             } else {
                 const std::size_t length = ((code >> 3) & 15) + 3;
                 const std::size_t distance = std::size_t{code & 7u} * 256 + in.symbol() + 1;
