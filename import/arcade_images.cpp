@@ -133,15 +133,7 @@ constexpr std::array<LargeChip, 4> large_chips{{
 }  // namespace
 
 std::string utf8_name(const std::filesystem::path& path) {
-    const std::u8string name = path.filename().u8string();
-    return std::string(reinterpret_cast<const char*>(name.data()), name.size());
-}
-
-std::string lower_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
+    return setup::utf8(path.filename());
 }
 
 Bytes read_file(const std::filesystem::path& path, std::uint64_t limit) {

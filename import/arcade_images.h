@@ -17,6 +17,7 @@
 
 #include "import/arcade.h"
 #include "import/progress.h"
+#include "shell/utf8_text.h"
 
 namespace arcade {
 
@@ -83,8 +84,7 @@ Bytes cabinet_image(const Bytes& program);
 // The path's last component in UTF-8, as the player's messages name files.
 std::string utf8_name(const std::filesystem::path& path);
 
-// Lower-cases ASCII capitals only; other bytes, UTF-8 included, stay as they are.
-std::string lower_ascii(std::string text);
+using setup::lower_ascii;
 
 // `installed` against the given digest table: false while any digest is
 // unfilled, else true when the three images have their sizes.

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {
@@ -49,8 +50,7 @@ void Wizard::browse(bool file, FileDialog purpose) {
     if (purpose == FileDialog::replay_open) {
         SDL_ShowOpenFileDialog(picked, &selection, window, replay_filter, 1, nullptr, false);
     } else if (purpose == FileDialog::replay_save) {
-        const std::u8string name = selected_replay.filename().u8string();
-        const std::string offered(name.begin(), name.end());
+        const std::string offered = utf8(selected_replay.filename());
         SDL_ShowSaveFileDialog(picked, &selection, window, replay_filter, 1, offered.c_str());
     } else if (file) {
         const SDL_DialogFileFilter* filters = purpose == FileDialog::playstation_disc ? ps_filter : filter;

@@ -2,6 +2,8 @@
 // and its result is applied on the interface thread, once per frame.
 #include <chrono>
 #include <exception>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -14,6 +16,7 @@
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
 #include "shell/preferences.h"
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {
@@ -21,10 +24,6 @@ namespace setup {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path from_utf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 [[noreturn]] void cannot_read(const fs::path& path, std::error_code error) {
     throw fs::filesystem_error("cannot read the chosen location", path, error);
@@ -81,7 +80,7 @@ void Wizard::start_import(std::string text, std::optional<Game> kind, arcade::Zi
 
     fs::path source;
     try {
-        source = from_utf8(text);
+        source = utf8_path(text);
         import_kind = kind ? *kind : detect_kind(source);
         if (page != Page::files) show_page(Page::files);
     } catch (const fs::filesystem_error&) {
@@ -132,8 +131,8 @@ void Wizard::poll_import() {
         // These choosers answer with one path; any further ones are dropped.
         const std::string& path = chosen.front();
         switch (dialog_kind) {
-        case FileDialog::replay_open: import_replay(from_utf8(path)); break;
-        case FileDialog::replay_save: export_replay(from_utf8(path)); break;
+        case FileDialog::replay_open: import_replay(utf8_path(path)); break;
+        case FileDialog::replay_save: export_replay(utf8_path(path)); break;
         case FileDialog::saturn_folder: start_import(path, Game::saturn, arcade::ZipKind::any); break;
         case FileDialog::bios_zip: start_import(path, Game::arcade, arcade::ZipKind::bios); break;
         case FileDialog::game_zip: start_import(path, Game::arcade, arcade::ZipKind::game); break;
@@ -203,6 +202,10 @@ void Wizard::poll_import() {
 bool Wizard::dialog_open() {
     std::lock_guard lock(selection.mutex);
     return selection.open;
+}
+
+std::future<Wizard::ImportResult> Wizard::start_on_own_thread(std::function<ImportResult()> task) {
+    return std::async(std::launch::async, std::move(task));
 }
 
 }  // namespace setup

@@ -8,8 +8,8 @@
 
 namespace setup {
 
-Wizard::ImportResult run_import(ImportOrder order, disc::Progress& progress) {
-    Wizard::ImportResult result;
+ImportResult run_import(ImportOrder order, disc::Progress& progress) {
+    ImportResult result;
     try {
         switch (order.kind) {
         case Game::imra:
@@ -37,10 +37,6 @@ Wizard::ImportResult run_import(ImportOrder order, disc::Progress& progress) {
         result.error = failure.what();
     }
     return result;
-}
-
-std::future<Wizard::ImportResult> Wizard::start_on_own_thread(std::function<ImportResult()> task) {
-    return std::async(std::launch::async, std::move(task));
 }
 
 }  // namespace setup

@@ -4,8 +4,9 @@
 #include <filesystem>
 
 #include "import/arcade.h"
+#include "import/import_result.h"
 #include "import/progress.h"
-#include "shell/wizard.h"
+#include "shell/types.h"
 
 namespace setup {
 
@@ -21,6 +22,6 @@ struct ImportOrder {
 // Runs the importer of the order's kind. Every failure becomes the result's
 // error text, so collecting the result never throws; a file-system error is
 // replaced by one fixed sentence. Writes only `progress`, through the importer.
-Wizard::ImportResult run_import(ImportOrder order, disc::Progress& progress);
+ImportResult run_import(ImportOrder order, disc::Progress& progress);
 
 }  // namespace setup

@@ -20,6 +20,7 @@
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
 #include "import/staging.h"
+#include "shell/utf8_text.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,7 @@ namespace disc {
 namespace {
 
 std::string lowered_extension(const fs::path& path) {
-    const auto utf8 = path.extension().u8string();
-    std::string text(utf8.begin(), utf8.end());
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
+    return setup::lower_ascii(setup::utf8(path.extension()));
 }
 
 bool is_track_extension(const std::string& extension) { return extension == ".bin" || extension == ".img"; }

@@ -2,6 +2,7 @@
 // links, gamepad hot-plug and the switch between gamepad and mouse input.
 #include "import/ps_disc.h"
 #include "online/watch_link.h"
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 
 #include <cstdlib>
@@ -69,7 +70,7 @@ void Wizard::handle_event(const SDL_Event& event) {
         if (page == Page::files) {
             pending_imports.push_back(text);
         } else if (page == Page::ready &&
-                   ps_disc::recognizes(std::filesystem::path(std::u8string(text.begin(), text.end())))) {
+                   ps_disc::recognizes(utf8_path(text))) {
             // The Play page takes only the extra ship's disc, the one import it has a use for.
             pending_imports.push_back(text);
         }

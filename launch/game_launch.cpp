@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "import/saturn_imra.h"
+#include "online/replay_library.h"
 #include "shell/foreground.h"
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 #include "update/launcher_update.h"
 
@@ -37,11 +39,6 @@ constexpr const char* start_failed_ja =
     "ゲームを起動できません。Vosca Kelpa Ostrevan Edition を再インストールしてください。";
 
 constexpr const char* resolution_variable = "VOSCA_OUTPUT_RESOLUTION";
-
-std::string utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // Folders this start made, removed again (only while empty, newest first)
 // unless the game started.
@@ -192,7 +189,7 @@ GameStartResult start_game(const GameStartRequest& request) {
             if (!std::filesystem::exists(library, error) && !error) made.add(library);
             std::filesystem::path recording;
             try {
-                recording = Wizard::new_replay(data, arcade, request.imra, request.ostrevan);
+                recording = new_replay(data, arcade, request.imra, request.ostrevan);
             } catch (const std::exception& failure) {
                 return refused(std::move(result), failure.what());
             }

@@ -13,16 +13,12 @@
 #include "launch/game_watch.h"
 #include "shell/foreground.h"
 #include "shell/game_art.h"
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {
 
 namespace {
-
-std::string utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // The renderer choices that can make the game fail on some machines, where
 // Auto would pick another.

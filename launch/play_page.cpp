@@ -69,7 +69,7 @@ void Wizard::ready_page() {
     if (!play_edition) return;
     const Game edition = *play_edition;
     const bool ja = japanese;
-    const menu::Art art{*this};
+    const menu::Art art{game_font, game_icon_tile};
 
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 region = ImGui::GetContentRegionAvail();

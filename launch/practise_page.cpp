@@ -71,7 +71,7 @@ void Wizard::practise_page() {
         return;
     }
 
-    const menu::Art art{*this};
+    const menu::Art art{game_font, game_icon_tile};
     const ImVec2 region = ImGui::GetContentRegionAvail();
     const int ships = practise_ship_count();
     const PractiseLayout layout = practise_layout(region.x, region.y, ImGui::GetTextLineHeight(), ships);

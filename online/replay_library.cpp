@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "shell/wizard.h"
+#include "shell/utf8_text.h"
 
 namespace setup {
 
@@ -24,7 +24,7 @@ std::string replay_stamp(int year, int month, int day, int hour, int minute, int
 std::string create_replay_folder(const std::filesystem::path& replays, const std::string& stamp) {
     for (unsigned long long n = 1;; ++n) {
         const std::string name = n == 1 ? stamp : stamp + " (" + std::to_string(n) + ")";
-        const auto folder = replays / std::filesystem::u8path(name);
+        const auto folder = replays / utf8_path(name);
         std::error_code error;
         if (std::filesystem::create_directory(folder, error)) return name;
         // A name already taken, by a folder or by anything else, moves on to
@@ -35,7 +35,7 @@ std::string create_replay_folder(const std::filesystem::path& replays, const std
     }
 }
 
-std::filesystem::path Wizard::new_replay(const std::filesystem::path& root, bool arcade, bool imra, bool ostrevan) {
+std::filesystem::path new_replay(const std::filesystem::path& root, bool arcade, bool imra, bool ostrevan) {
     const auto replays = root / "replays";
     std::filesystem::create_directories(replays);
 
@@ -47,7 +47,7 @@ std::filesystem::path Wizard::new_replay(const std::filesystem::path& root, bool
     const std::string name = create_replay_folder(
         replays, replay_stamp(local.year, local.month, local.day, local.hour, local.minute, local.second, arcade,
                               imra, ostrevan));
-    return replays / std::filesystem::u8path(name) / std::filesystem::u8path(name + ".vkr");
+    return replays / utf8_path(name) / utf8_path(name + ".vkr");
 }
 
 }  // namespace setup

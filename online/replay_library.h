@@ -19,4 +19,11 @@ std::string replay_stamp(int year, int month, int day, int hour, int minute, int
 // a folder cannot be created for another reason than its name being taken.
 std::string create_replay_folder(const std::filesystem::path& replays, const std::string& stamp);
 
+// A new library recording: creates "replays" under the data folder `root`
+// (with missing parents) and in it a new folder named by `replay_stamp` for
+// the local time now; returns that folder / (its name + ".vkr"), a file not
+// yet written. Throws std::filesystem::filesystem_error when a folder cannot
+// be created, and std::runtime_error when the clock cannot be read.
+std::filesystem::path new_replay(const std::filesystem::path& root, bool arcade, bool imra, bool ostrevan);
+
 }  // namespace setup

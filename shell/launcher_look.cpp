@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "assets/embedded.h"
+#include "shell/utf8_text.h"
 
 namespace setup {
 
@@ -26,8 +27,8 @@ ImFont* load_fonts(const std::filesystem::path& font_file) {
     ImFont* body = nullptr;
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(font_file, ignored))) {
-        const auto utf8 = font_file.u8string();
-        body = atlas.AddFontFromFileTTF(reinterpret_cast<const char*>(utf8.c_str()), 19.0f);
+        const std::string file = utf8(font_file);
+        body = atlas.AddFontFromFileTTF(file.c_str(), 19.0f);
     }
     // A replacement that cannot be loaded (a folder of that name, a damaged
     // file) must not leave the merged faces without a font to join.

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "online/score_notice.h"
-#include "shell/wizard.h"
 
 namespace setup::menu {
 
@@ -171,17 +170,17 @@ void Art::legend(ImVec2 min, ImVec2 max, std::string_view text, int scale, bool 
         return font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.data(), t.data() + t.size()).x;
     };
     const LegendLayout layout =
-        layout_legend(min, max, text, scale, centred, icon, wizard.game_icon_tile.has_value(), measure);
+        layout_legend(min, max, text, scale, centred, icon, game_icon_tile.has_value(), measure);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     const FillSquare fill = [draw_list](float x, float y, float side, std::uint32_t rgb) {
         draw_list->AddRectFilled(ImVec2(x, y), ImVec2(x + side, y + side), packed(rgb));
     };
 
-    if (layout.icon) draw_icon_tile(layout.icon_pos.x, layout.icon_pos.y, layout.scale, wizard.game_icon_tile->data(), fill);
+    if (layout.icon) draw_icon_tile(layout.icon_pos.x, layout.icon_pos.y, layout.scale, game_icon_tile->data(), fill);
     if (layout.text.empty()) return;
     if (layout.pixel_font) {
         const std::uint8_t* glyphs =
-            wizard.game_font ? wizard.game_font->data() : menu_tiles::startup_font().data();
+            game_font ? game_font->data() : menu_tiles::startup_font().data();
         draw_pixel_text(layout.text_pos.x, layout.text_pos.y, layout.text, layout.scale, glyphs, highlighted, fill);
         return;
     }

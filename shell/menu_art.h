@@ -11,14 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include <imgui.h>
 
 namespace setup {
-
-class Wizard;
-
 namespace menu {
 
 // The menu look: a dark-blue, amber-accented theme over the launcher's base
@@ -91,10 +89,12 @@ void draw_pixel_text(float x, float y, std::string_view text, int scale, const s
 // take the warm colours.
 void draw_icon_tile(float x, float y, int scale, const std::uint8_t* tile32, const FillSquare& fill);
 
-// Pixel-art drawing with the game's art held by the wizard (its glyph table
-// when present, else the start-up font, and its icon tile).
+// Pixel-art drawing with the game's art taken from the installed data: its
+// glyph table when present, else the start-up font, and its icon tile. Both
+// are read when drawing, so they must outlive the Art.
 struct Art {
-    Wizard& wizard;
+    const std::optional<std::array<std::uint8_t, 3040>>& game_font;
+    const std::optional<std::array<std::uint8_t, 32>>& game_icon_tile;
 
     // A button whose label is drawn by `legend` (ImGui's own label is made
     // invisible, so its ID and "##" rules still apply); a selected button is

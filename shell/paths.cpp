@@ -1,6 +1,7 @@
 #include "shell/paths.h"
 
 #include "shell/platform.h"
+#include "shell/utf8_text.h"
 
 #include <SDL3/SDL.h>
 
@@ -19,9 +20,9 @@ Paths setup_paths() {
         throw std::runtime_error("Your computer could not create a folder for game saves.");
     }
     Paths paths;
-    paths.data_folder = std::filesystem::u8path(pref);
+    paths.data_folder = utf8_path(pref);
     SDL_free(pref);
-    const auto install = std::filesystem::u8path(base);
+    const auto install = utf8_path(base);
     paths.game_executable = install / "Game" / (std::string("VoscaKelpa") + executable_suffix);
     paths.font_file = install / "Inter-Regular.ttf";
     return paths;

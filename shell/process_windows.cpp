@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "shell/utf8_text.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -13,9 +15,7 @@ namespace setup {
 std::string system_curl() {
     const char* root = SDL_getenv("SystemRoot");
     if (root == nullptr) throw std::runtime_error("Windows system folder unavailable.");
-    const auto path = std::filesystem::u8path(root) / std::filesystem::u8path("System32/curl.exe");
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return utf8(utf8_path(root) / utf8_path("System32/curl.exe"));
 }
 
 SDL_Process* start_curl(const char* const* args, bool pipe_stdout) {

@@ -57,7 +57,7 @@ void menu_header(Wizard& w, SDL_Texture* logo, ImVec2 origin, float available, c
 
     const ImVec2 box_min(x_after, origin.y + (h - 52.0f) / 2.0f);
     const ImVec2 box_max(origin.x + available - layout.right_reserve, box_min.y + 26.0f);
-    menu::Art{w}.legend(box_min, box_max, menu_title(w.page, w.japanese), 3, true, false, false);
+    menu::Art{w.game_font, w.game_icon_tile}.legend(box_min, box_max, menu_title(w.page, w.japanese), 3, true, false, false);
 
     ImGui::Dummy(ImVec2(available, h));
     const ImVec2 below = ImGui::GetCursorScreenPos();
@@ -125,7 +125,7 @@ bool quick_play_row(Wizard& w, const Terms& t, const HeaderLayout& layout) {
     ImGui::BeginDisabled(!playable || quick_disabled);
     bool pressed = false;
     if (t.menu_look) {
-        pressed = menu::Art{w}.button(label, size, true, 2, true);
+        pressed = menu::Art{w.game_font, w.game_icon_tile}.button(label, size, true, 2, true);
     } else {
         ImGui::PushStyleColor(ImGuiCol_Button, rgb(106, 221, 167));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, rgb(145, 240, 192));

@@ -25,9 +25,11 @@
 #include <vector>
 
 #include "import/arcade.h"
+#include "import/import_result.h"
 #include "import/progress.h"
 #include "import/saturn_disc.h"
 #include "launch/practise.h"
+#include "online/replay_library.h"
 #include "online/replay_transfer.h"
 #include "online/score_notice.h"
 #include "shell/display_modes.h"
@@ -58,13 +60,8 @@ using FileStamp = std::vector<disc::FileStamp>;
 
 class Wizard {
 public:
-    // Result of the game-data import task.
-    struct ImportResult {
-        std::string error;                   // player's text; empty on success or when nothing ran
-        std::optional<arcade::Files> files;  // the accepted arcade choice (arcade kind only)
-        bool imported = false;               // the importer returned normally
-        disc::KnownDigests saturn_digests{};  // what a Saturn import verified, with the tracks' stamps
-    };
+    // Result of the game-data import task (import/import_result.h).
+    using ImportResult = setup::ImportResult;
     // Result of the background Saturn disc verification.
     struct SaturnBadgeResult {
         FileStamp stamp;  // the files the check was started for
@@ -128,7 +125,10 @@ public:
     bool record_run() const;
 
     // --- Replay library and pilot state the launch reads (online/) ---
-    static std::filesystem::path new_replay(const std::filesystem::path& root, bool arcade, bool imra, bool ostrevan);
+    // The library's new recording (online/replay_library.h).
+    static std::filesystem::path new_replay(const std::filesystem::path& root, bool arcade, bool imra, bool ostrevan) {
+        return setup::new_replay(root, arcade, imra, ostrevan);
+    }
     bool pilot_linked() const;
     bool sharing_scores() const;
 

@@ -23,6 +23,7 @@
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "import/saturn_disc.h"
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 
@@ -279,8 +280,7 @@ TEST(FilesPageUi, NoCheckStartsRightAfterAnImport) {
     ASSERT_EQ(w.page, Page::files);
 
     // What a folder dropped on the window becomes.
-    const std::u8string text = source.path().u8string();
-    w.start_import(std::string(text.begin(), text.end()), std::nullopt, arcade::ZipKind::any);
+    w.start_import(setup::utf8(source.path()), std::nullopt, arcade::ZipKind::any);
     ASSERT_TRUE(w.import_task.valid()) << w.error_text;
     ASSERT_TRUE(frames_until(ui, [&] { return !w.import_task.valid(); }));
 

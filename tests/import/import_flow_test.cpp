@@ -15,6 +15,7 @@
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "import/saturn_disc.h"
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/temp_dir.h"
 
@@ -63,8 +64,7 @@ std::future<ImportResult> report_imported(std::function<ImportResult()>) {
 }
 
 std::string text_of(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return setup::utf8(path);
 }
 
 class ImportFlowTest : public testing::Test {

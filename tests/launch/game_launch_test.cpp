@@ -11,6 +11,7 @@
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
+#include "shell/utf8_text.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ using testing_support::read_file;
 using testing_support::write_file;
 
 std::string text(const std::filesystem::path& path) {
-    const auto u8 = path.u8string();
-    return std::string(u8.begin(), u8.end());
+    return setup::utf8(path);
 }
 
 bool wait_for_process(setup::GameProcess& process, int& code) {

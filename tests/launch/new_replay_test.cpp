@@ -6,7 +6,6 @@
 
 #include <regex>
 
-#include "shell/wizard.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,7 +53,7 @@ TEST(NewReplay, AFolderThatCannotBeMadeThrowsInsteadOfCounting) {
 TEST(NewReplay, MakesTheLibraryAndAnEmptyStampFolderAndNamesTheFileInIt) {
     TempDir dir;
     const auto root = dir / "data";
-    const auto replay = setup::Wizard::new_replay(root, true, true, false);
+    const auto replay = setup::new_replay(root, true, true, false);
     const auto folder = replay.parent_path();
     EXPECT_EQ(folder.parent_path(), root / "replays");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -63,14 +62,14 @@ TEST(NewReplay, MakesTheLibraryAndAnEmptyStampFolderAndNamesTheFileInIt) {
     EXPECT_TRUE(std::regex_match(folder.filename().string(),
                                  std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\\.[0-9]{2}\\.[0-9]{2} ST-V Imra")));
 
-    const auto second = setup::Wizard::new_replay(root, true, true, false);
+    const auto second = setup::new_replay(root, true, true, false);
     EXPECT_NE(second.parent_path(), folder);
 }
 
 TEST(NewReplay, ALibraryThatCannotBeMadeThrowsTheFileSystemError) {
     TempDir dir;
     write_file(dir / "replays", "a file in the way");
-    EXPECT_THROW(setup::Wizard::new_replay(dir.path(), false, false, false), std::filesystem::filesystem_error);
+    EXPECT_THROW(setup::new_replay(dir.path(), false, false, false), std::filesystem::filesystem_error);
 }
 
 }  // namespace

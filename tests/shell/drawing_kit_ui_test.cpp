@@ -101,7 +101,7 @@ TEST_F(KitFrames, MenuStyleStaysBalancedOverManyFramesInBothLooks) {
             vosca_menu::option_row<3>("Three", mode, {"Off", "On", "Adaptive"}, nullptr);
             wizard->button("Primary", true);
             wizard->button("Plain");
-            const setup::menu::Art art{*wizard};
+            const setup::menu::Art art{wizard->game_font, wizard->game_icon_tile};
             art.button("Play###quick-play", ImVec2(94, 35), n % 3 == 0, 2, true);
             art.button("\xE3\x83\x97###jp", ImVec2(94, 35), false, 3, false);
             art.legend(ImVec2(0, 0), ImVec2(200, 40), "MAIN MENU", 3, true, false, false);
@@ -323,7 +323,7 @@ TEST_F(KitFrames, LegendDrawsTheGamesGlyphsElseTheStartupFont) {
         startup_lit += (byte >> 4 != 0) + ((byte & 0x0F) != 0);
     }
     frame([&] {
-        const setup::menu::Art art{*wizard};
+        const setup::menu::Art art{wizard->game_font, wizard->game_icon_tile};
         const auto legend = [&](bool icon_wanted) {
             art.legend(ImVec2(10, 10), ImVec2(200, 40), "AA##id", 2, false, true, icon_wanted);
         };
