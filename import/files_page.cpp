@@ -18,23 +18,14 @@ namespace setup {
 
 namespace {
 
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
-
 constexpr float card_button_height = 42.0f;
 constexpr float disc_button_height = 36.0f;
 constexpr float disc_button_max_width = 360.0f;
 
-// The tooltip of a card button: only over a shown, not held button, with no
-// popup open, after the tooltip delay of its own (also while disabled).
+// The tooltip of a card button: after the tooltip delay of its own, also
+// while disabled.
 void card_tooltip(const char* text) {
-    if (ImGui::IsItemVisible() && !ImGui::IsItemActive() &&
-        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) &&
-        ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_NoSharedDelay |
-                             ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::SetTooltip("%s", text);
-    }
+    item_tooltip(text, ImGuiHoveredFlags_NoSharedDelay | ImGuiHoveredFlags_AllowWhenDisabled);
 }
 
 // A wide button with its label on the left, an accent bar, a chevron on the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "launch/page_layouts.h"
 #include "shell/drawing_kit.h"
@@ -16,10 +17,6 @@
 namespace setup {
 
 namespace {
-
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
 
 // A heading in the game's pixel font over a reserved line of invisible text,
 // so the layout keeps the line's height whatever font draws the heading.
@@ -44,22 +41,21 @@ void vertical_gap(float gap) {
 }
 
 void show_scoring_tooltip(bool japanese, bool mixed) {
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(25 * ImGui::GetFontSize());
-    ImGui::TextUnformatted(tr(japanese, "Original uses the released Arcade and Saturn scoring rules.",
-                              "オリジナルは発売時の得点ルールを使用します。"));
-    ImGui::TextUnformatted(tr(japanese,
-                              "Fixed restores skipped bomb bonuses, caps each at 32,000, and lets you carry "
-                              "more than seven bombs.",
-                              "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。"));
+    std::string text = tr(japanese, "Original uses the released Arcade and Saturn scoring rules.",
+                          "オリジナルは発売時の得点ルールを使用します。");
+    text += '\n';
+    text += tr(japanese,
+               "Fixed restores skipped bomb bonuses, caps each at 32,000, and lets you carry "
+               "more than seven bombs.",
+               "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。");
     if (mixed) {
-        ImGui::TextUnformatted(tr(japanese,
-                                  "Older individual settings were mixed, so Original is active. Choose Fixed to "
-                                  "enable all three.",
-                                  "以前の個別設定が混在しているため、オリジナルを使用します。すべて有効にするには修正版を選んでください。"));
+        text += '\n';
+        text += tr(japanese,
+                   "Older individual settings were mixed, so Original is active. Choose Fixed to "
+                   "enable all three.",
+                   "以前の個別設定が混在しているため、オリジナルを使用します。すべて有効にするには修正版を選んでください。");
     }
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
+    show_tooltip(text, 25 * ImGui::GetFontSize());
 }
 
 }  // namespace
@@ -109,7 +105,7 @@ void Wizard::ready_page() {
         save_preference("game", vosca_scoring::key, "true");
     }
     ImGui::EndGroup();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip)) show_scoring_tooltip(ja, scoring_mixed(settings_ini));
+    if (tooltip_allowed()) show_scoring_tooltip(ja, scoring_mixed(settings_ini));
     vertical_gap(layout.gap);
 
     const bool installed = edition == Game::arcade ? arcade_installed : saturn_installed;
@@ -162,16 +158,14 @@ void Wizard::ready_page() {
             room >= ImGui::CalcTextSize(required).x + style.ItemSpacing.x + ImGui::CalcTextSize(state).x;
         ImGui::PushStyleColor(ImGuiCol_Text, muted);
         ImGui::TextUnformatted(required);
-        const bool hovered = !beside && ImGui::IsItemVisible() && !ImGui::IsItemActive() &&
-                             ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip) &&
-                             !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+        const bool hovered = !beside && tooltip_allowed();
         if (beside) {
             ImGui::SameLine();
             ImGui::TextUnformatted(state);
         }
         ImGui::PopStyleColor();
         ImGui::PopFont();
-        if (hovered) ImGui::SetTooltip("%s", state);
+        if (hovered) show_tooltip(state);
     } else {
         body_text(edition == Game::arcade
                       ? tr(ja, "Arcade files haven't been added yet.", "アーケード版のデータは未登録です。")

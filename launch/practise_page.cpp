@@ -17,10 +17,6 @@ namespace setup {
 
 namespace {
 
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
-
 // Moves to screen x on the line just drawn.
 void same_line_at(float x) {
     ImGui::SameLine();

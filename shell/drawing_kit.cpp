@@ -1,23 +1,216 @@
-// The drawing kit: body text, the primary button, settings rows and the
-// tooltip combo.
+// The drawing kit: body text and its line breaking, tooltips, the primary
+// button, settings rows and the tooltip combo.
 #include "shell/drawing_kit.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdint>
 
 #include "shell/wizard.h"
 
 namespace setup {
 
+namespace {
+
+struct Character {
+    std::size_t offset = 0;  // first byte in the text
+    char32_t code = 0;
+};
+
+// The characters of UTF-8 text; a byte that starts no valid sequence stands
+// for itself, so a broken name still wraps somewhere sensible.
+std::vector<Character> decode(std::string_view text) {
+    std::vector<Character> out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<std::uint8_t>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out.push_back({i, lead});
+            ++i;
+            continue;
+        }
+        out.push_back({i, code});
+        i += length;
+    }
+    return out;
+}
+
+bool blank(char32_t c) { return c == ' ' || c == '\t'; }
+bool digit(char32_t c) { return c >= '0' && c <= '9'; }
+// Scripts written without spaces, which may break between any two characters.
+bool wide(char32_t c) { return c >= 0x2E80; }
+
+bool ends_clause(char32_t c) {
+    switch (c) {
+    case ',': case '.': case ';': case '!': case '?': case '"':
+    case 0x3001: case 0x3002: case 0xFF01: case 0xFF0C: case 0xFF0E: case 0xFF1F:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Japanese characters that never start a line (closing marks, small kana,
+// the prolonged sound mark) and those that never end one (opening marks).
+bool never_starts_line(char32_t c) {
+    static constexpr char32_t list[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF09, 0x300D, 0x300F,
+                                        0x3011, 0x3009, 0x300B, 0x30FC, 0x2026, 0x30FB, 0xFF1A, 0xFF1B, 0x3041,
+                                        0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x30A1,
+                                        0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7};
+    return std::find(std::begin(list), std::end(list), c) != std::end(list);
+}
+bool never_ends_line(char32_t c) {
+    return c == 0xFF08 || c == 0x300C || c == 0x300E || c == 0x3010 || c == 0x3008 || c == 0x300A;
+}
+
+// Whether a line may end between characters i - 1 and i (neither a blank nor
+// a line end).
+bool may_break_before(const std::vector<Character>& chars, std::size_t i) {
+    const char32_t before = chars[i - 1].code;
+    const char32_t after = chars[i].code;
+    if (blank(after)) return false;
+    if (blank(before)) return true;
+    if (never_starts_line(after) || never_ends_line(before)) return false;
+    if (ends_clause(before)) {
+        // A thousands separator or decimal point inside a number.
+        const bool in_number = (before == ',' || before == '.') && i >= 2 && digit(chars[i - 2].code) && digit(after);
+        return !in_number;
+    }
+    return wide(before) || wide(after);
+}
+
+}  // namespace
+
 float label_column(float label_width, float item_spacing) {
     return std::max(label_width + item_spacing, label_column_min);
 }
 
+std::vector<std::string_view> wrap_lines(std::string_view text, float width, const TextWidth& measure) {
+    const std::vector<Character> chars = decode(text);
+    const std::size_t n = chars.size();
+    const auto offset = [&](std::size_t i) { return i < n ? chars[i].offset : text.size(); };
+    const auto span = [&](std::size_t from, std::size_t to) { return text.substr(offset(from), offset(to) - offset(from)); };
+    const auto fits = [&](std::size_t from, std::size_t to) { return measure(span(from, to)) <= width; };
+
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        // The best break found so far: where the line ends and the next begins.
+        std::size_t line_end = start;
+        std::size_t next = start;
+        bool found = false;
+        std::size_t i = start;
+        for (; i <= n; ++i) {
+            const bool at_end = i == n || chars[i].code == '\n';
+            const bool candidate = at_end || (i > start && may_break_before(chars, i));
+            if (!candidate) continue;
+            std::size_t end = i;
+            while (end > start && blank(chars[end - 1].code)) --end;
+            if (!fits(start, end) && end > start) break;
+            line_end = end;
+            next = i;
+            found = true;
+            if (at_end) break;
+        }
+        if (!found) {
+            // Nothing breakable fits: cut the run where it overflows, keeping
+            // at least one character.
+            std::size_t end = start + 1;
+            while (end < n && chars[end].code != '\n' && fits(start, end + 1)) ++end;
+            line_end = end;
+            next = end;
+        }
+        lines.push_back(span(start, line_end));
+        if (next >= n) break;
+        if (chars[next].code == '\n') {
+            start = next + 1;
+            if (start == n) {
+                lines.push_back(text.substr(text.size()));
+                break;
+            }
+            continue;
+        }
+        start = next;
+        while (start < n && blank(chars[start].code)) ++start;
+        if (start == n) break;
+    }
+    return lines;
+}
+
+namespace {
+
+std::string joined_lines(std::string_view text, float width) {
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    const TextWidth measure = [font, size](std::string_view t) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.data(), t.data() + t.size()).x;
+    };
+    std::string shown;
+    shown.reserve(text.size() + 8);
+    const std::vector<std::string_view> lines = wrap_lines(text, width, measure);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) shown += '\n';
+        shown += lines[i];
+    }
+    return shown;
+}
+
+}  // namespace
+
 void body_text(std::string_view text, const ImVec4& colour) {
+    // The lines are broken here rather than by the toolkit, which would break
+    // a number after its thousands separator ("32," over "000").
+    const std::string shown = joined_lines(text, std::max(1.0f, ImGui::GetContentRegionAvail().x));
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
+}
+
+ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max,
+                        float gap) {
+    const auto clamp = [](float value, float low, float high) { return std::max(low, std::min(value, high)); };
+    const float left_aligned = clamp(item_min.x, view_min.x, view_max.x - size.x);
+    const float top_aligned = clamp(item_min.y, view_min.y, view_max.y - size.y);
+    if (item_min.y - gap - size.y >= view_min.y) return ImVec2(left_aligned, item_min.y - gap - size.y);
+    if (item_max.x + gap + size.x <= view_max.x) return ImVec2(item_max.x + gap, top_aligned);
+    if (item_min.x - gap - size.x >= view_min.x) return ImVec2(item_min.x - gap - size.x, top_aligned);
+    return ImVec2(left_aligned, clamp(item_max.y + gap, view_min.y, view_max.y - size.y));
+}
+
+bool tooltip_allowed(ImGuiHoveredFlags flags) {
+    return ImGui::IsItemVisible() && !ImGui::IsItemActive() &&
+           !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) &&
+           ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | flags);
+}
+
+void show_tooltip(std::string_view text, float wrap_width) {
+    const std::string shown = joined_lines(text, wrap_width > 0.0f ? wrap_width : FLT_MAX);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 text_size = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size());
+    const ImVec2 size(text_size.x + 2 * (style.WindowPadding.x + style.PopupBorderSize),
+                      text_size.y + 2 * (style.WindowPadding.y + style.PopupBorderSize));
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    const ImVec2 view_max(view->WorkPos.x + view->WorkSize.x, view->WorkPos.y + view->WorkSize.y);
+    ImGui::SetNextWindowPos(tooltip_position(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), size, view->WorkPos,
+                                             view_max, style.ItemSpacing.y));
+    if (!ImGui::BeginTooltip()) return;
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    ImGui::EndTooltip();
+}
+
+void item_tooltip(const char* text, ImGuiHoveredFlags flags) {
+    if (text != nullptr && tooltip_allowed(flags)) show_tooltip(text);
 }
 
 bool Wizard::button(const char* label, bool primary, const ImVec2& size) {
@@ -65,10 +258,8 @@ bool combo_with_tooltip(const char* label, const char* preview, const char* tool
                                        ImGuiHoveredFlags_AllowWhenDisabled;
     if (open || (storage->GetInt(gate, -2) == frame - 1 && ImGui::IsItemHovered(on_combo))) {
         storage->SetInt(gate, frame);
-    } else if (tooltip != nullptr && ImGui::IsItemVisible() && !ImGui::IsItemActive() &&
-               !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) &&
-               ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_NoSharedDelay)) {
-        ImGui::SetTooltip("%s", tooltip);
+    } else {
+        item_tooltip(tooltip, ImGuiHoveredFlags_NoSharedDelay);
     }
     return open;
 }
@@ -125,7 +316,7 @@ bool option_row(std::string_view label, int& value, std::span<const OptionChoice
     ImGui::PushID(begin, end);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(begin, end);
-    if (tooltip != nullptr) ImGui::SetItemTooltip("%s", tooltip);
+    setup::item_tooltip(tooltip);
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const OptionChoice& c = choices[i];
         if (!plan.new_line[i]) {
@@ -146,10 +337,8 @@ bool option_row(std::string_view label, int& value, std::span<const OptionChoice
             ImGui::EndDisabled();
             ImGui::PopStyleVar();
         }
-        const char* tip = c.tooltip != nullptr ? c.tooltip : tooltip;
-        if (tip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled)) {
-            ImGui::SetTooltip("%s", tip);
-        }
+        // A disabled choice still explains itself: its tooltip names the conflict.
+        setup::item_tooltip(c.tooltip != nullptr ? c.tooltip : tooltip, ImGuiHoveredFlags_AllowWhenDisabled);
         ImGui::PopID();
     }
     ImGui::PopID();

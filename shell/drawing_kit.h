@@ -1,7 +1,8 @@
 #pragma once
 // The drawing kit every page uses on top of Dear ImGui: wrapped text in a
-// colour, the settings-row label, the radio-button row and a combo box whose
-// tooltip stays quiet after its list closes. The launcher's primary button is
+// colour, the page texts of the launcher's language, tooltips placed clear of
+// the controls below their item, the settings-row label, the radio-button row
+// and a combo box whose tooltip stays quiet after its list closes. The launcher's primary button is
 // `setup::Wizard::button` (it needs the look) and the menu look and pixel-art
 // legends are in shell/menu_art.h.
 //
@@ -12,6 +13,8 @@
 // frame; the drawing functions only measure, ask them and draw.
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,8 +30,50 @@ inline constexpr float label_column_min = 164.0f;
 // label and one item spacing, but never less than `label_column_min`.
 float label_column(float label_width, float item_spacing);
 
-// Draws `text` in `colour`, wrapped at the right edge of the window's content.
+// The page text in the launcher's language: `japanese_text` when the
+// launcher speaks Japanese, else `english`.
+inline const char* tr(bool japanese, const char* english, const char* japanese_text) {
+    return japanese ? japanese_text : english;
+}
+
+// Width of a stretch of text in the font it is drawn in.
+using TextWidth = std::function<float(std::string_view text)>;
+
+// Breaks `text` into lines no wider than `width`, as a reader expects: after
+// blanks (dropped at the break), after punctuation and between Japanese
+// characters, but never inside a number ("32,000" and "1.5" stay whole) and
+// not before closing or after opening Japanese punctuation. A "\n" always
+// ends a line. A run with no break that is wider than a line on its own is
+// cut where it overflows, so every line but such a run's single characters
+// fits. The lines are views into `text`.
+std::vector<std::string_view> wrap_lines(std::string_view text, float width, const TextWidth& measure);
+
+// Draws `text` in `colour`, wrapped at the right edge of the window's content
+// by `wrap_lines`.
 void body_text(std::string_view text, const ImVec4& colour);
+
+// The top-left corner of a tooltip of `size` for the item from `item_min` to
+// `item_max`, inside the screen area from `view_min` to `view_max`, `gap`
+// pixels from the item: above the item when it fits there, else to its
+// right, else to its left, and only when none of these fits below it. The
+// tooltip never covers the item itself, and leaves the controls under it
+// free while there is room elsewhere; it is kept inside the area.
+ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max,
+                        float gap);
+
+// Whether the last item may show its tooltip now: it is visible, not held,
+// hovered in the toolkit's tooltip sense (the pointer rested on it, or the
+// keyboard or gamepad cursor is on it) and no popup is open. `flags` adds
+// hovered flags, such as a delay of its own or disabled items.
+bool tooltip_allowed(ImGuiHoveredFlags flags = 0);
+
+// Shows `text` unformatted as the last item's tooltip, placed by
+// `tooltip_position` in the main viewport. `wrap_width` > 0 wraps it by
+// `wrap_lines`; a "\n" starts a new line either way.
+void show_tooltip(std::string_view text, float wrap_width = 0.0f);
+
+// The last item's tooltip when `tooltip_allowed(flags)`; `text` may be null.
+void item_tooltip(const char* text, ImGuiHoveredFlags flags = 0);
 
 // Draws a settings-row label aligned with a framed widget, moves to the label
 // column on the same line and makes the next item fill the rest of the row.

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
 #include "shell/menu_art.h"
 #include "shell/window_frame_layout.h"
@@ -24,13 +25,9 @@ ImU32 rgb(int r, int g, int b) {
     return IM_COL32(r, g, b, 255);
 }
 
-// A hover text for the last item, also while it is disabled, in the
-// toolkit's tooltip sense and never over an open popup.
+// A hover text for the last item, also while it is disabled.
 void hover_text(const char* text) {
-    if (ImGui::IsItemVisible() && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled) &&
-        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) {
-        ImGui::SetTooltip("%s", text);
-    }
+    item_tooltip(text, ImGuiHoveredFlags_AllowWhenDisabled);
 }
 
 // Reserves the space down to screen y `bottom` with a dummy item.

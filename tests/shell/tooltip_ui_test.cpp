@@ -1,0 +1,287 @@
+// Tooltips in real frames: they open clear of the page's main action for the
+// pointer and the keyboard alike, and wrapped tooltip text keeps a number
+// whole in both languages.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>  // only to read the glyphs of the toolkit's font pool
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/saturn_disc.h"
+#include "shell/drawing_kit.h"
+#include "shell/wizard.h"
+#include "support/page_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::DrawnItem;
+using testing_support::HarnessOptions;
+using testing_support::PageHarness;
+using testing_support::Rect;
+using testing_support::write_file;
+
+constexpr const char* online_keys =
+    "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
+
+HarnessOptions saturn_installed(bool japanese) {
+    HarnessOptions options;
+    options.prepare = [japanese](const fs::path& data) {
+        fixtures::install_saturn_disc(data / "disc");
+        write_file(data / "settings.ini", online_keys);
+        if (japanese) write_file(data / "launcher.ini", "[interface]\nlanguage = ja\n");
+    };
+    return options;
+}
+
+std::optional<DrawnItem> shown_tooltip(const PageHarness& ui) {
+    for (const DrawnItem& item : ui.items()) {
+        if (item.window && item.visible && item.label.find("##Tooltip") != std::string::npos && item.rect.w > 0) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+// Runs frames in real time (the toolkit's hover delays count real time) until
+// a tooltip has been shown for a few frames, so it has its final size.
+std::optional<DrawnItem> wait_for_tooltip(PageHarness& ui) {
+    int shown_for = 0;
+    for (int i = 0; i < 300 && shown_for < 3; ++i) {
+        ui.frame();
+        shown_for = shown_tooltip(ui) ? shown_for + 1 : 0;
+        SDL_Delay(10);
+    }
+    return shown_for >= 3 ? shown_tooltip(ui) : std::nullopt;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Moves the keyboard cursor to `label` with the arrow keys: one step down,
+// then up until it rests there, so the cursor is the keyboard's (the
+// launcher may have put its focus there already).
+bool focus_with_keys(PageHarness& ui, const char* label) {
+    ui.press(SDLK_DOWN);
+    for (int step = 0; step < 20; ++step) {
+        if (const auto item = ui.find(label); item && item->focused) return true;
+        ui.press(SDLK_UP);
+    }
+    const auto item = ui.find(label);
+    return item && item->focused;
+}
+
+TEST(TooltipUi, CardTooltipLeavesTheNextCardButtonFreeForKeysAndPointer) {
+    PageHarness ui;
+    ui.move_mouse(1.0f, 1.0f);
+    ui.frame(2);
+    ASSERT_EQ(ui.wizard().page, setup::Page::files);
+
+    ASSERT_TRUE(focus_with_keys(ui, "Choose BIOS ZIP")) << ui.describe();
+    auto tooltip = wait_for_tooltip(ui);
+    ASSERT_TRUE(tooltip) << "the keyboard cursor resting on the BIOS button shows its tooltip";
+    const auto bios = ui.find("Choose BIOS ZIP");
+    const auto game = ui.find("Choose Arcade Game ZIP");
+    ASSERT_TRUE(bios && game) << ui.describe();
+    EXPECT_FALSE(overlap(tooltip->rect, game->rect)) << "keyboard: the game ZIP button stays visible";
+    EXPECT_FALSE(overlap(tooltip->rect, bios->rect)) << "keyboard: the focused button stays visible";
+
+    // The pointer resting on the same button, the keyboard cursor gone.
+    ui.click_at(1.0f, 1.0f);
+    ui.frame(2);
+    ui.move_mouse(bios->rect.centre_x(), bios->rect.centre_y());
+    tooltip = wait_for_tooltip(ui);
+    ASSERT_TRUE(tooltip) << "the pointer resting on the BIOS button shows its tooltip";
+    EXPECT_FALSE(overlap(tooltip->rect, game->rect)) << "pointer: the game ZIP button stays visible";
+    EXPECT_FALSE(overlap(tooltip->rect, bios->rect)) << "pointer: the hovered button stays visible";
+}
+
+TEST(TooltipUi, ScoringTooltipLeavesPlayFree) {
+    PageHarness ui(saturn_installed(false));
+    ui.frame(2);
+    ASSERT_EQ(ui.wizard().page, setup::Page::ready);
+    const auto fixed = ui.find("Fixed");
+    const auto play = ui.find("Play (Saturn)");
+    ASSERT_TRUE(fixed && play) << ui.describe();
+    ui.move_mouse(fixed->rect.centre_x(), fixed->rect.centre_y());
+    const auto tooltip = wait_for_tooltip(ui);
+    ASSERT_TRUE(tooltip);
+    EXPECT_FALSE(overlap(tooltip->rect, play->rect)) << "the Play button stays visible";
+    EXPECT_FALSE(overlap(tooltip->rect, fixed->rect));
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    EXPECT_GE(tooltip->rect.x, 0.0f);
+    EXPECT_GE(tooltip->rect.y, 0.0f);
+    EXPECT_LE(tooltip->rect.x + tooltip->rect.w, display.x);
+    EXPECT_LE(tooltip->rect.y + tooltip->rect.h, display.y);
+}
+
+std::string to_utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The lines of text the last frame drew in the window named `name`, read
+// back from its glyph quads (blanks draw nothing, so they are missing).
+std::vector<std::string> drawn_lines(const char* name) {
+    std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;
+    ImFontAtlasBuilder* builder = ImGui::GetIO().Fonts->Builder;
+    for (int i = 0; i < builder->BakedPool.Size; ++i) {
+        for (const ImFontGlyph& glyph : builder->BakedPool[i].Glyphs) {
+            if (glyph.Visible) glyphs[{glyph.U0, glyph.V0}] = &glyph;
+        }
+    }
+    std::map<int, std::vector<std::pair<float, char32_t>>> rows;  // baseline -> (x, character)
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (const ImDrawList* list : data->CmdLists) {
+        if (list->_OwnerName == nullptr || std::string(list->_OwnerName) != name) continue;
+        const auto& v = list->VtxBuffer;
+        for (int i = 0; i + 3 < v.Size; ++i) {
+            const auto found = glyphs.find({v[i].uv.x, v[i].uv.y});
+            if (found == glyphs.end()) continue;
+            const ImFontGlyph& g = *found->second;
+            if (v[i + 2].uv.x != g.U1 || v[i + 2].uv.y != g.V1) continue;
+            rows[static_cast<int>(std::lround(v[i].pos.y - g.Y0))].push_back({v[i].pos.x, g.Codepoint});
+            i += 3;
+        }
+    }
+    std::vector<std::string> lines;
+    for (auto& [y, row] : rows) {
+        std::sort(row.begin(), row.end());
+        std::string line;
+        for (const auto& [x, c] : row) line += to_utf8(c);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines the toolkit's own word wrap would make of `text` at `width`.
+std::vector<std::string> toolkit_lines(const std::string& text, float width) {
+    ImFont* font = ImGui::GetIO().FontDefault != nullptr ? ImGui::GetIO().FontDefault : ImGui::GetIO().Fonts->Fonts[0];
+    const float size = ImGui::GetStyle().FontSizeBase;
+    std::vector<std::string> lines;
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end) {
+        const char* eol = font->CalcWordWrapPosition(size, s, end, width);
+        if (eol == s) ++eol;
+        lines.emplace_back(s, eol);
+        s = eol;
+        while (s < end && *s == ' ') ++s;
+    }
+    return lines;
+}
+
+std::string without_blanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+// Draws an anchor button and `tooltip` after every page, as a page would.
+class TooltipOverlay {
+public:
+    explicit TooltipOverlay(std::function<void()> tooltip) : draw(std::move(tooltip)) {
+        ImGuiContextHook hook;
+        hook.Type = ImGuiContextHookType_EndFramePre;
+        hook.Callback = [](ImGuiContext*, ImGuiContextHook* self) { static_cast<TooltipOverlay*>(self->UserData)->run(); };
+        hook.UserData = this;
+        id = ImGui::AddContextHook(ImGui::GetCurrentContext(), &hook);
+    }
+    ~TooltipOverlay() { ImGui::RemoveContextHook(ImGui::GetCurrentContext(), id); }
+    TooltipOverlay(const TooltipOverlay&) = delete;
+    TooltipOverlay& operator=(const TooltipOverlay&) = delete;
+
+private:
+    void run() {
+        ImGui::SetNextWindowPos(ImVec2(20, 400));
+        if (ImGui::Begin("Tooltip check", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize)) {
+            ImGui::Button("anchor");
+            draw();
+        }
+        ImGui::End();
+    }
+
+    std::function<void()> draw;
+    ImGuiID id = 0;
+};
+
+const char* const scoring_sentences[] = {
+    "Fixed restores skipped bomb bonuses, caps each at 32,000, and lets you carry more than seven bombs.",
+    "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。",
+};
+
+void expect_number_whole(const std::vector<std::string>& lines, const char* sentence) {
+    std::string all;
+    for (const auto& line : lines) {
+        all += line;
+        EXPECT_FALSE(line.ends_with("32,")) << line;
+        EXPECT_FALSE(line.starts_with("000")) << line;
+    }
+    EXPECT_NE(all.find(without_blanks(sentence)), std::string::npos) << "the whole sentence is drawn";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("32,000") != std::string::npos; }));
+}
+
+TEST(TooltipUi, WrappedTooltipKeepsANumberWholeWhereTheToolkitWouldSplitIt) {
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        const char* sentence = scoring_sentences[japanese ? 1 : 0];
+        PageHarness ui(saturn_installed(japanese));
+        ui.frame(2);
+        // The widest width at which the toolkit's own wrap ends a line with "32,".
+        float width = 0;
+        for (float w = 600; w >= 120 && width == 0; w -= 1) {
+            const auto naive = toolkit_lines(sentence, w);
+            if (std::any_of(naive.begin(), naive.end(), [](const std::string& l) { return l.ends_with("32,"); })) {
+                width = w;
+            }
+        }
+        ASSERT_GT(width, 0.0f) << "no width splits the number: the case shows nothing";
+
+        TooltipOverlay overlay([&] { setup::show_tooltip(sentence, width); });
+        ui.frame(3);
+        const auto tooltip = shown_tooltip(ui);
+        ASSERT_TRUE(tooltip);
+        const auto lines = drawn_lines(tooltip->label.c_str());
+        ASSERT_GE(lines.size(), 2u);
+        expect_number_whole(lines, sentence);
+    }
+}
+
+TEST(TooltipUi, ScoringTooltipShowsTheBonusCapWholeInBothLanguages) {
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        PageHarness ui(saturn_installed(japanese));
+        ui.frame(2);
+        const auto fixed = ui.find("###scoring-fixed");
+        ASSERT_TRUE(fixed) << ui.describe();
+        ui.move_mouse(fixed->rect.centre_x(), fixed->rect.centre_y());
+        const auto tooltip = wait_for_tooltip(ui);
+        ASSERT_TRUE(tooltip);
+        const auto lines = drawn_lines(tooltip->label.c_str());
+        ASSERT_GE(lines.size(), 3u) << "the tooltip is drawn over several lines";
+        expect_number_whole(lines, scoring_sentences[japanese ? 1 : 0]);
+    }
+}
+
+}  // namespace
