@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,46 +20,46 @@
 
 namespace {
 
-struct Session {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* logo = nullptr;
+template <auto destroy>
+struct Deleter {
+    template <typename T>
+    void operator()(T* handle) const {
+        destroy(handle);
+    }
+};
+using Window = std::unique_ptr<SDL_Window, Deleter<SDL_DestroyWindow>>;
+using Renderer = std::unique_ptr<SDL_Renderer, Deleter<SDL_DestroyRenderer>>;
+using Texture = std::unique_ptr<SDL_Texture, Deleter<SDL_DestroyTexture>>;
+
+// The toolkit on the main window, stopped again with its owner.
+struct Toolkit {
+    Toolkit(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& font_file)
+        : heading(setup::start_toolkit(window, renderer, font_file)) {}
+    ~Toolkit() { setup::stop_toolkit(); }
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    ImFont* heading;
 };
 
-int run(std::string pending_watch) {
-    SDL_SetAppMetadata(setup::vosca_game_title, nullptr, "local.voscakelpa.native");
-    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {
-        throw std::runtime_error("The setup window could not open. Check that your display is connected.");
-    }
-    setup::Paths paths = setup::setup_paths();
+// Everything here is released in reverse order of declaration, on the error
+// path too, before the caller shows the error: the wizard, the logo, the
+// toolkit, the renderer and the window.
+void run_launcher(std::string pending_watch, setup::Paths paths) {
+    const Window window(SDL_CreateWindow(setup::vosca_game_title, 960, 660,
+                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY));
+    if (!window) throw std::runtime_error("The setup window could not open.");
+    SDL_SetWindowMinimumSize(window.get(), 560, 470);
+    const Renderer renderer(SDL_CreateRenderer(window.get(), nullptr));
+    if (!renderer) throw std::runtime_error("Could not start the setup display.");
+    SDL_SetRenderVSync(renderer.get(), 1);
 
-    Session s;
-    s.window = SDL_CreateWindow(setup::vosca_game_title, 960, 660,
-                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
-    if (s.window == nullptr) throw std::runtime_error("The setup window could not open.");
-    SDL_SetWindowMinimumSize(s.window, 560, 470);
-    s.renderer = SDL_CreateRenderer(s.window, nullptr);
-    if (s.renderer == nullptr) throw std::runtime_error("Could not start the setup display.");
-    SDL_SetRenderVSync(s.renderer, 1);
+    const Toolkit toolkit(window.get(), renderer.get(), paths.font_file);
+    setup::FrameLoop loop(window.get(), renderer.get());
 
-    ImFont* heading = setup::start_toolkit(s.window, s.renderer, paths.font_file);
-    setup::FrameLoop loop(s.window, s.renderer);
-
-    // From here on an error must still destroy the wizard, then the logo,
-    // before the box shows.
-    std::unique_ptr<setup::Wizard> wizard;
-    struct Teardown {
-        Session& s;
-        std::unique_ptr<setup::Wizard>& wizard;
-        ~Teardown() {
-            wizard.reset();
-            if (s.logo != nullptr) SDL_DestroyTexture(s.logo);
-        }
-    } teardown{s, wizard};
-
-    s.logo = setup::load_logo(s.renderer);
-    wizard = std::make_unique<setup::Wizard>(s.window, std::move(paths));
-    wizard->heading_font = heading;
+    const Texture logo(setup::load_logo(renderer.get()));
+    const auto wizard = std::make_unique<setup::Wizard>(window.get(), std::move(paths));
+    wizard->heading_font = toolkit.heading;
     wizard->pending_watch = std::move(pending_watch);
 
     // Give the first update check a moment, so an offered update can be shown
@@ -75,17 +76,18 @@ int run(std::string pending_watch) {
     wizard->show_launcher();
 
     while (!wizard->quit_requested) {
-        const setup::FrameLoop::Pass pass = loop.run_pass(*wizard, s.logo);
+        const setup::FrameLoop::Pass pass = loop.run_pass(*wizard, logo.get());
         if (pass == setup::FrameLoop::Pass::handing_over) break;
         SDL_Delay(pass == setup::FrameLoop::Pass::game_running ? 80 : 10);
     }
+}
 
-    wizard.reset();
-    if (s.logo != nullptr) SDL_DestroyTexture(s.logo);
-    s.logo = nullptr;
-    setup::stop_toolkit();
-    SDL_DestroyRenderer(s.renderer);
-    SDL_DestroyWindow(s.window);
+int run(std::string pending_watch) {
+    SDL_SetAppMetadata(setup::vosca_game_title, nullptr, "local.voscakelpa.native");
+    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {
+        throw std::runtime_error("The setup window could not open. Check that your display is connected.");
+    }
+    run_launcher(std::move(pending_watch), setup::setup_paths());
     SDL_Quit();
     return 0;
 }

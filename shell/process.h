@@ -11,6 +11,7 @@
 // mode, reading the exit code by process id. On POSIX the background mode
 // double-forks and always reports 0, so there the child is an ordinary one
 // and its exit code comes from the process API.
+#include <memory>
 #include <string>
 
 struct SDL_Process;
@@ -22,10 +23,18 @@ namespace setup {
 // fixed absolute path, never searched on PATH nor taken from the environment.
 std::string system_curl();
 
+// Destroys a process handle. Destroying neither stops the process nor waits
+// for it: kill it first when it must not outlive its owner.
+struct ProcessDeleter {
+    void operator()(SDL_Process* process) const;
+};
+// A started child process, owned by the one caller that started it.
+using ChildProcess = std::unique_ptr<SDL_Process, ProcessDeleter>;
+
 // Starts args[0] (an absolute path) with the null-terminated argument vector.
 // Standard input and error are discarded; standard output is piped to the
 // caller when pipe_stdout is true, else discarded. Null when nothing started.
-SDL_Process* start_curl(const char* const* args, bool pipe_stdout);
+ChildProcess start_curl(const char* const* args, bool pipe_stdout);
 
 // The exit code of a process the caller has seen end; -1 while it still runs
 // or when the code cannot be read (every caller treats -1 as a failed run).

@@ -10,7 +10,7 @@ std::string system_curl() {
     return "/usr/bin/curl";
 }
 
-SDL_Process* start_curl(const char* const* args, bool pipe_stdout) {
+ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
     const SDL_PropertiesID props = SDL_CreateProperties();
     if (props == 0) return nullptr;
     struct PropsGuard {
@@ -27,7 +27,7 @@ SDL_Process* start_curl(const char* const* args, bool pipe_stdout) {
                               pipe_stdout ? SDL_PROCESS_STDIO_APP : SDL_PROCESS_STDIO_NULL) &&
         SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
     if (!ok) return nullptr;
-    return SDL_CreateProcessWithProperties(props);
+    return ChildProcess(SDL_CreateProcessWithProperties(props));
 }
 
 int curl_exit_code(SDL_Process* process) {

@@ -18,7 +18,7 @@ std::string system_curl() {
     return utf8(utf8_path(root) / utf8_path("System32/curl.exe"));
 }
 
-SDL_Process* start_curl(const char* const* args, bool pipe_stdout) {
+ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
     const SDL_PropertiesID props = SDL_CreateProperties();
     if (props == 0) return nullptr;
     SDL_Process* process = nullptr;
@@ -29,7 +29,7 @@ SDL_Process* start_curl(const char* const* args, bool pipe_stdout) {
         process = SDL_CreateProcessWithProperties(props);
     }
     SDL_DestroyProperties(props);
-    return process;
+    return ChildProcess(process);
 }
 
 int curl_exit_code(SDL_Process* process) {

@@ -10,10 +10,7 @@
 
 namespace {
 
-struct ProcessDeleter {
-    void operator()(SDL_Process* p) const { SDL_DestroyProcess(p); }
-};
-using Process = std::unique_ptr<SDL_Process, ProcessDeleter>;
+using Process = setup::ChildProcess;
 
 bool wait_for_end(SDL_Process* p) {
     for (int i = 0; i < 500; ++i) {
