@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "import/sha1.h"
+#include "shell/utf8_text.h"
 
 namespace fs = std::filesystem;
 
@@ -33,13 +34,6 @@ std::uint32_t le32(const unsigned char* p) {
 }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 // One line of a CUE sheet, read left to right.
 class Cursor {
@@ -127,21 +121,21 @@ Track from_sheet(const fs::path& sheet) {
         Cursor cursor(line);
         std::string keyword = cursor.word();
         if (keyword.rfind("\xEF\xBB\xBF", 0) == 0) keyword.erase(0, 3);
-        keyword = lower(keyword);
+        keyword = setup::lower_ascii(keyword);
         if (keyword == "file") {
             file = cursor.file_name();
         } else if (keyword == "track") {
             const auto number = cursor.number();
             const std::string type = cursor.word();
             if (!number || type.empty() || *number != 1) throw std::runtime_error(no_data_track);
-            data_track = lower(type).rfind("mode", 0) == 0;
+            data_track = setup::lower_ascii(type).rfind("mode", 0) == 0;
         } else if (keyword == "index" && data_track && !file.empty()) {
             const auto start = index01(cursor);
             if (!start) continue;
             for (char& c : file) {
                 if (c == '\\') c = '/';
             }
-            const fs::path named(std::u8string(file.begin(), file.end()));
+            const fs::path named = setup::utf8_path(file);
             const fs::path bin = named.is_absolute() ? named : sheet.parent_path() / named;
             if (!fs::is_regular_file(bin, error)) throw std::runtime_error("Keep the data BIN beside its PlayStation CUE.");
             return Track{bin, *start};
@@ -153,8 +147,7 @@ Track from_sheet(const fs::path& sheet) {
 }  // namespace
 
 std::string lowered_extension(const fs::path& path) {
-    const std::u8string extension = path.extension().u8string();
-    return lower(std::string(extension.begin(), extension.end()));
+    return setup::lower_ascii(setup::utf8(path.extension()));
 }
 
 Track data_track(const fs::path& path) {
