@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "shell/utf8_text.h"
+
 namespace vosca_replay {
 namespace {
 
@@ -195,8 +197,7 @@ void write(const std::filesystem::path& path, const Tape& tape) {
 }
 
 int reported_ship(const std::filesystem::path& path) {
-    const auto folder = path.parent_path().filename().u8string();
-    const std::string name(folder.begin(), folder.end());
+    const std::string name = setup::utf8(path.parent_path().filename());
     if (!name.starts_with("score-")) return 0;
     const auto p = name.find('-', 6);
     if (p == std::string::npos || name.compare(p, 5, "-ship") != 0 || p + 6 >= name.size()) return 0;
@@ -206,8 +207,7 @@ int reported_ship(const std::filesystem::path& path) {
 }
 
 int reported_difficulty(const std::filesystem::path& path) {
-    const auto folder = path.parent_path().filename().u8string();
-    const std::string name(folder.begin(), folder.end());
+    const std::string name = setup::utf8(path.parent_path().filename());
     const auto p = name.find("-level");
     if (p == std::string::npos || p + 7 >= name.size()) return 0;
     const char digit = name[p + 6];

@@ -10,6 +10,7 @@
 #include "online/replay_file.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
+#include "shell/utf8_text.h"
 
 namespace setup {
 namespace {
@@ -60,7 +61,7 @@ fs::path online_replay_path(const OnlineRun& run, const fs::path& data_folder) {
     std::string name = "Online - " + run.pilot;
     if (!run.score.empty()) name += " - " + run.score;
     name += ".vkr";
-    return data_folder / "replays" / "online" / fs::u8path(run.id) / fs::u8path(name);
+    return data_folder / "replays" / "online" / setup::utf8_path(run.id) / setup::utf8_path(name);
 }
 
 fs::path create_import_folder(const fs::path& data_folder, const std::function<std::uint64_t()>& counter) {

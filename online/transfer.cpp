@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* unreachable = "Could not reach the replay server. Please try again.";
 
-struct ProcessDeleter {
-    void operator()(SDL_Process* process) const { SDL_DestroyProcess(process); }
-};
-using Process = std::unique_ptr<SDL_Process, ProcessDeleter>;
-
 // What curl printed, read as it arrives. `too_long` is set, and reading
 // stops, as soon as the output would pass `limit` bytes.
 struct Output {
@@ -72,7 +67,7 @@ std::pair<std::string, std::string> transfer_http(std::vector<std::string> argum
     for (const auto& argument : all) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
-    const Process process(start_curl(argv.data(), true));
+    const ChildProcess process = start_curl(argv.data(), true);
     if (!process) throw RetryTransfer("Cannot start curl. Install curl to use replay links.");
 
     // curl ignores --max-filesize for a chunked reply, so the bound on what
