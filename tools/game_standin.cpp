@@ -14,6 +14,10 @@
 //   VOSCA_STANDIN_HUD      copy this file to the notice file's name + ".hud"
 //   VOSCA_STANDIN_RECORD   "1": write a recording at the "--record-replay" path
 //   VOSCA_STANDIN_EXIT     exit with this code (default 0)
+//   VOSCA_STANDIN_WINDOW   "1": show a window of its own and run until the
+//                          player closes it, as the game would (make demo)
+#include <SDL3/SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +60,31 @@ void wait_for(const std::string& path) {
     }
 }
 
+// A window standing for the game, open until the player closes it.
+void run_window() {
+    if (!SDL_Init(SDL_INIT_VIDEO)) return;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (SDL_CreateWindowAndRenderer("Vosca Kelpa (stand-in game)", 640, 360, 0, &window, &renderer)) {
+        bool open = true;
+        while (open) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) open = false;
+            }
+            SDL_SetRenderDrawColor(renderer, 0, 32, 96, 255);
+            SDL_RenderClear(renderer);
+            SDL_SetRenderDrawColor(renderer, 248, 224, 64, 255);
+            SDL_RenderDebugText(renderer, 24, 160, "Stand-in game: close this window to go back to the launcher.");
+            SDL_RenderPresent(renderer);
+            SDL_Delay(30);
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+    }
+    SDL_Quit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +99,8 @@ int main(int argc, char** argv) {
 
     const std::string wait = text_of("VOSCA_STANDIN_WAIT_FOR");
     if (!wait.empty()) wait_for(wait);
+
+    if (text_of("VOSCA_STANDIN_WINDOW") == "1") run_window();
 
     const std::string toast = text_of("VOSCA_SCORE_TOAST");
     std::error_code error;
