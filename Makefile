@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 # make clang: the whole tree built by clang-14 with warnings as errors.
 CLANG_BUILD ?= build-clang
 
-.PHONY: all bootstrap configure build test run bench clean fuzz clang format format-check
+.PHONY: all bootstrap configure build test run bench demo clean fuzz clang format format-check
 
 all: build
 
@@ -46,6 +46,10 @@ clang: bootstrap
 	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG_BUILD) -G Ninja -DVOSCA_DEPS="$$(cat $(BUILD)/deps-path)"; \
 	fi
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# The test installation on a fresh demo data folder with synthetic game data.
+demo: build
+	scripts/demo.sh $(BUILD)
 
 # The tracked C and C++ sources, formatted by .clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.c')
