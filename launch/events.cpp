@@ -1,5 +1,6 @@
 // The launcher's event policy: quit and close requests, dropped files and
-// links, gamepad hot-plug and the switch between gamepad and mouse input.
+// links, gamepad hot-plug, the switch between gamepad and mouse input, and
+// the keys, buttons, triggers and stick directions a binding capture takes.
 #include "import/ps_disc.h"
 #include "online/watch_link.h"
 #include "shell/utf8_text.h"
@@ -41,7 +42,12 @@ void Wizard::handle_event(const SDL_Event& event) {
             controller_mode = true;
             if (capture_control == -1 && quick_setup.step == -1 && id != current_pad) use_controller(id);
         }
-        if (!strong_axis && event.type == SDL_EVENT_GAMEPAD_AXIS_MOTION) return;  // capture input arrives with the controls page
+        // A trigger's release is a weak motion: it must still reach the
+        // capture, or the trigger's latch never re-arms.
+        if (!strong_axis && event.type == SDL_EVENT_GAMEPAD_AXIS_MOTION) {
+            capture_input(event);
+            return;
+        }
     }
 
     if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_FINGER_DOWN ||
@@ -109,6 +115,74 @@ void Wizard::handle_event(const SDL_Event& event) {
         }
         return;
     }
+
+    capture_input(event);
+}
+
+void Wizard::capture_input(const SDL_Event& event) {
+    if (page != Page::controls || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
+    const bool active = capture_control >= 0 || quick_setup.step >= 0;
+    const auto cancel = [this] {
+        capture_control = -1;
+        capture_gamepad = false;
+        quick_setup.step = -1;
+        info_text.clear();
+        error_text.clear();
+    };
+
+    if (event.type == SDL_EVENT_KEY_DOWN) {
+        if (event.key.repeat) return;
+        const SDL_Scancode key = event.key.scancode;
+        if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK) {
+            if (active) cancel();
+            return;
+        }
+        if (!active) return;
+        // The game keeps these for itself: full screen, screenshots and the window toggle.
+        if (key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_F12 ||
+            (key == SDL_SCANCODE_RETURN && (event.key.mod & SDL_KMOD_ALT) != 0)) {
+            info_text = "Game shortcut. Try another key.";
+            return;
+        }
+        if (key == SDL_SCANCODE_UNKNOWN || *SDL_GetScancodeName(key) == '\0') return;
+        assign_control(false, 0, key);
+        return;
+    }
+
+    if (event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN) {
+        if (event.gbutton.which != current_pad) return;
+        if (event.gbutton.button == SDL_GAMEPAD_BUTTON_BACK || event.gbutton.button == SDL_GAMEPAD_BUTTON_GUIDE) {
+            if (active) cancel();
+            return;
+        }
+        if (active) assign_control(true, current_pad, event.gbutton.button);
+        return;
+    }
+
+    if (event.type != SDL_EVENT_GAMEPAD_AXIS_MOTION || event.gaxis.which != current_pad) return;
+    const int value = event.gaxis.value;
+    const int axis = event.gaxis.axis;
+    if (axis == SDL_GAMEPAD_AXIS_LEFTX || axis == SDL_GAMEPAD_AXIS_LEFTY) {
+        if (quick_setup.step < 0) return;
+        const int direction = value > 20000 ? 1 : value < -20000 ? -1 : 0;
+        const bool y = axis == SDL_GAMEPAD_AXIS_LEFTY;
+        const bool matches = (quick_setup.step == 0 && y && direction == -1) ||
+                             (quick_setup.step == 1 && y && direction == 1) ||
+                             (quick_setup.step == 2 && !y && direction == -1) ||
+                             (quick_setup.step == 3 && !y && direction == 1);
+        if (matches) assign_control(true, current_pad, -1);
+        return;
+    }
+    if (axis != SDL_GAMEPAD_AXIS_LEFT_TRIGGER && axis != SDL_GAMEPAD_AXIS_RIGHT_TRIGGER) return;
+    const bool left = axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER;
+    bool& released = trigger_latches[left ? 0 : 1];
+    if (value < 8000) {
+        released = true;
+        return;
+    }
+    if (value <= 16384 || !released) return;
+    released = false;
+    if (active) assign_control(true, current_pad, left ? vosca_controls::left_trigger : vosca_controls::right_trigger);
 }
 
 }  // namespace setup

@@ -15,6 +15,7 @@
 
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
+#include "shell/input_feeder.h"
 #include "shell/launcher_look.h"
 #include "shell/wizard.h"
 
@@ -46,6 +47,9 @@ struct Toolkit {
 // path too, before the caller shows the error: the wizard, the logo, the
 // toolkit, the renderer and the window.
 void run_launcher(std::string pending_watch, setup::Paths paths) {
+    // Only the test installation has one; its pad must exist before the wizard
+    // looks for pads, and it is detached after the toolkit closed its handles.
+    const std::unique_ptr<setup::InputFeeder> feeder = setup::start_input_feeder();
     const Window window(SDL_CreateWindow(setup::vosca_game_title, 960, 660,
                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY));
     if (!window) throw std::runtime_error("The setup window could not open.");
@@ -76,6 +80,7 @@ void run_launcher(std::string pending_watch, setup::Paths paths) {
     wizard->show_launcher();
 
     while (!wizard->quit_requested) {
+        if (feeder) feeder->before_pass(*wizard);
         const setup::FrameLoop::Pass pass = loop.run_pass(*wizard, logo.get());
         if (pass == setup::FrameLoop::Pass::handing_over) break;
         SDL_Delay(pass == setup::FrameLoop::Pass::game_running ? 80 : 10);

@@ -28,7 +28,9 @@
 #include "import/import_result.h"
 #include "import/progress.h"
 #include "import/saturn_disc.h"
+#include "launch/control_bindings.h"
 #include "launch/practise.h"
+#include "launch/quick_setup.h"
 #include "online/replay_library.h"
 #include "online/replay_transfer.h"
 #include "online/score_notice.h"
@@ -42,15 +44,6 @@
 struct ImFont;
 struct SDL_Texture;
 
-namespace vosca_controls {
-// The Quick Setup walk-through: the input accepted at each of its nine
-// steps, the step awaiting input (-1 idle) and the device kind it latched.
-struct QuickSetup {
-    std::array<int, 9> inputs{};
-    int step = -1;
-    bool gamepad = false;
-};
-}  // namespace vosca_controls
 
 namespace setup {
 
@@ -109,9 +102,27 @@ public:
     // error_text gets the store's sentence and the store stays as it was.
     void save_preference(const char* section, const char* key, const char* value);
 
-    // --- Gamepads (hooks until the events and gamepads land) ---
+    // --- Gamepads (launch/events.cpp) ---
     void open_controller(SDL_JoystickID id);
     void use_controller(SDL_JoystickID id);
+    // The last step of handle_event: keys, buttons, triggers and stick
+    // directions for a capture, only on the Controls page with input focus.
+    void capture_input(const SDL_Event& event);
+
+    // --- Control bindings, capture and Quick Setup (launch/control_names.cpp, launch/control_capture.cpp) ---
+    using ControlRow = vosca_controls::Row;
+    // "gamepad " and the pad's GUID: the only gamepad section the launcher writes.
+    std::string pad_section(SDL_JoystickID pad) const;
+    // The pad's list for a control: its own section, else "gamepad", else the table.
+    std::string gamepad_binding(SDL_JoystickID pad, int control) const;
+    static int pad_input(const std::string& name);
+    std::vector<ControlRow> control_rows() const;
+    // Starts a capture of `control` (-1 ends every capture and Quick Setup).
+    void select_control(int control, bool gamepad);
+    // One input that may complete a capture or a Quick Setup step: a
+    // scancode (pad 0), a gamepad button, 26/27 for a trigger, or -1 for a
+    // stick direction during Quick Setup. Writes "settings.ini" when bindings change.
+    void assign_control(bool gamepad, SDL_JoystickID pad, int input);
 
     // --- Polls called by the frame loop (hooks until their subsystems land) ---
     void poll_scores();
