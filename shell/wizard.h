@@ -44,7 +44,6 @@
 struct ImFont;
 struct SDL_Texture;
 
-
 namespace setup {
 
 // Size and modification time (file-clock nanoseconds) of each installed file

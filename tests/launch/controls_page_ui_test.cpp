@@ -168,6 +168,9 @@ TEST(ControlsPageUi, KeyboardCaptureRefusalsCancelAndBinding) {
     }
     EXPECT_EQ(read_file(ui.data_folder() / "settings.ini"), file) << "nothing written";
 
+    key_event(ui, SDL_SCANCODE_AC_BACK);
+    EXPECT_EQ(ui.wizard().capture_control, -1);
+    click_cell(ui, bomb_row, false);
     key_event(ui, SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(ui.wizard().capture_control, -1);
     EXPECT_TRUE(ui.wizard().info_text.empty());
