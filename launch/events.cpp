@@ -138,7 +138,7 @@ void Wizard::capture_input(const SDL_Event& event) {
             return;
         }
         if (!active) return;
-        // The game keeps these for itself: full screen, screenshots and the window toggle.
+        // The game keeps these keys for its own shortcuts.
         if (key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_F12 ||
             (key == SDL_SCANCODE_RETURN && (event.key.mod & SDL_KMOD_ALT) != 0)) {
             info_text = "Game shortcut. Try another key.";
