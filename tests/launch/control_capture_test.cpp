@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -183,7 +184,16 @@ TEST_F(ControlCapture, FailedSaveKeepsStoreFileAndCapture) {
     w->select_control(2, false);
     w->info_text = "Press the new input. Back / Select or Esc cancels.";
     w->assign_control(false, 0, SDL_SCANCODE_Z);
-    EXPECT_EQ(w->error_text, "Could not update your settings. Close any other copy of the game and try again.");
+    std::string store_message;
+    try {
+        setup::Preferences direct = w->settings_ini;
+        direct.set("keyboard", "b", "Z");
+        direct.save();
+    } catch (const std::exception& error) {
+        store_message = error.what();
+    }
+    ASSERT_FALSE(store_message.empty()) << "the folder in the way should make every save fail";
+    EXPECT_EQ(w->error_text, store_message) << "the store's own sentence";
     EXPECT_EQ(w->capture_control, 2) << "the next key tries again";
     EXPECT_EQ(w->info_text, "Press the new input. Back / Select or Esc cancels.");
     EXPECT_EQ(w->settings_ini.values, values);
