@@ -5,15 +5,11 @@
 #include <string>
 
 #include "shell/process.h"
+#include "shell/utf8_text.h"
 #include "update/launcher_update.h"
 
 namespace setup {
 namespace {
-
-std::string utf8(const std::filesystem::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // The script's reason for the player: its first line, without a byte-order
 // mark or the carriage return of a Windows line end.
@@ -26,10 +22,6 @@ std::string first_line_of(const std::filesystem::path& file) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     return line;
 }
-
-struct ReleaseProcess {
-    void operator()(SDL_Process* process) const { SDL_DestroyProcess(process); }
-};
 
 }  // namespace
 
@@ -48,7 +40,7 @@ void install_update(ReleasePackage package, std::filesystem::path scratch, std::
                           "RemoteSigned", "-File", script_arg.c_str(), root_arg.c_str(), package_arg.c_str(),
                           package.sha256.c_str(), vosca_version, package.version.c_str(), pid.c_str(), nullptr};
     // Releasing the handle when the task ends, either way, never stops the script.
-    std::unique_ptr<SDL_Process, ReleaseProcess> process(start_curl(args, false));
+    const ChildProcess process = start_curl(args, false);
     if (!process) throw std::runtime_error("Could not start the update tool.");
 
     const std::uint64_t deadline = SDL_GetTicks() + wait_limit_ms;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "shell/process.h"
+#include "shell/utf8_text.h"
 
 namespace setup {
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr std::uint64_t check_interval_ms = 300000;
 constexpr std::uint64_t manifest_limit = 4096;
 constexpr std::uint64_t notes_limit = 2048;
-
-std::string utf8(const std::filesystem::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // The whole file when its size can be read and is at most limit bytes.
 std::optional<std::string> read_small_file(const std::filesystem::path& file, std::uint64_t limit) {
@@ -38,10 +34,6 @@ bool checks_switched_off() {
 }
 
 }  // namespace
-
-void LauncherUpdate::ProcessDeleter::operator()(SDL_Process* process) const {
-    SDL_DestroyProcess(process);
-}
 
 LauncherUpdate::LauncherUpdate(std::filesystem::path data_folder_in, std::filesystem::path install_folder_in)
     : data_folder(std::move(data_folder_in)), install_folder(std::move(install_folder_in)) {
@@ -104,7 +96,7 @@ void LauncherUpdate::download(const std::string& address, const std::filesystem:
     const char* args[] = {program.c_str(), "--disable", "--silent", "--fail", "--proto", "=https",
                           "--connect-timeout", "5", "--max-time", seconds.c_str(), "--max-filesize",
                           bytes.c_str(), "--output", output.c_str(), address.c_str(), nullptr};
-    curl.reset(start_curl(args, false));
+    curl = start_curl(args, false);
     if (!curl) throw std::runtime_error("Could not start the system downloader.");
 }
 

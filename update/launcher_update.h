@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/process.h"
 #include "update/release.h"
-
-struct SDL_Process;
 
 namespace setup {
 
@@ -68,11 +67,6 @@ public:
     std::uint64_t hand_off_limit_ms = 10ULL * 60 * 1000;
 
 private:
-    struct ProcessDeleter {
-        void operator()(SDL_Process* process) const;
-    };
-    using Process = std::unique_ptr<SDL_Process, ProcessDeleter>;
-
     void fail(const std::string& text);
     void clean();
     void stop_curl();
@@ -83,7 +77,7 @@ private:
     void finish_transfer(int exit_code);
     void finish_notes(int exit_code);
 
-    Process curl;
+    ChildProcess curl;
     std::future<void> install;
     // Set by the destructor so that an install task still waiting for the
     // script gives up at once instead of holding the launcher's exit.

@@ -35,7 +35,7 @@ bool legend_button(Wizard& w, const char* label, float height) {
     if (ImGui::IsItemVisible()) {
         const ImVec2 a = ImGui::GetItemRectMin();
         const ImVec2 b = ImGui::GetItemRectMax();
-        menu::Art{w}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y), label, 2, false, true, false);
+        menu::Art{w.game_font, w.game_icon_tile}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y), label, 2, false, true, false);
     }
     return pressed;
 }
@@ -75,7 +75,7 @@ bool upgrade_button(Wizard& wizard, const char* label, bool full_width) {
             const ImVec2 a = ImGui::GetItemRectMin();
             const ImVec2 b = ImGui::GetItemRectMax();
             ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + 4.0f, b.y), IM_COL32(248, 192, 0, 255));
-            menu::Art{wizard}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y), label, 2, true, true, false);
+            menu::Art{wizard.game_font, wizard.game_icon_tile}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y), label, 2, true, true, false);
         }
     }
     ImGui::PopStyleVar();
@@ -127,7 +127,7 @@ int Wizard::draw_startup_update() {
         ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
         ImGui::TextUnformatted(heading);
         ImGui::PopStyleColor();
-        menu::Art{*this}.legend(at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + height), heading, 3, true,
+        menu::Art{game_font, game_icon_tile}.legend(at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + height), heading, 3, true,
                                 false, false);
         if (height > line) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (height - line));
     }
