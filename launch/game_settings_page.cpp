@@ -18,10 +18,6 @@ namespace setup {
 
 namespace {
 
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
-
 constexpr ImU32 selected_button = IM_COL32(0, 32, 96, 255);
 
 // The row of the eight level buttons; true with `level` set when the player

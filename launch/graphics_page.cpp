@@ -21,10 +21,6 @@ namespace setup {
 
 namespace {
 
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
-
 template <std::size_t N>
 std::array<const char*, N> c_strings(const std::array<std::string_view, N>& words) {
     // The tables are made of string literals, so each view ends in a NUL.

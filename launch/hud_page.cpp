@@ -19,10 +19,6 @@ namespace {
 using vosca_extend::Position;
 using vosca_hud::Item;
 
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
-
 constexpr std::array<const char*, 6> position_names = {"Off",          "Top centre",    "Bottom left",
                                                        "Bottom right", "Bottom centre", "Top right"};
 constexpr std::array<const char*, 6> position_names_ja = {"オフ", "上中央", "左下", "右下", "下中央", "右上"};

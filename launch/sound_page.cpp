@@ -16,10 +16,6 @@ namespace setup {
 
 namespace {
 
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
-
 // Without text input: the frame gives the page's first widget the keyboard
 // focus, which would otherwise open the master volume as a text field that
 // swallows the arrow keys and the gamepad.

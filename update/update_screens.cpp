@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
 #include "shell/menu_art.h"
 #include "shell/wizard.h"
@@ -12,10 +13,6 @@
 
 namespace setup {
 namespace {
-
-const char* tr(bool japanese, const char* english, const char* japanese_text) {
-    return japanese ? japanese_text : english;
-}
 
 void wrapped(const std::string& text, const ImVec4& colour) {
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
