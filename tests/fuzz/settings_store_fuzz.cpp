@@ -95,7 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ifstream in(file, std::ios::binary);
     const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     FUZZ_CHECK(saved.empty() || saved.back() == '\n');
-    const std::vector<std::string> after = lines_of(saved);
+    // Each line as written, ended by its LF: a line that ends in a CR of its
+    // own keeps it, though a reader then takes it for part of a CR LF.
+    std::vector<std::string> after;
+    for (std::size_t start = 0; start < saved.size();) {
+        const std::size_t end = saved.find('\n', start);
+        after.push_back(saved.substr(start, end - start));
+        start = end + 1;
+    }
     std::size_t next = 0;
     std::string section;
     for (const std::string& line : lines_of(content)) {
