@@ -106,8 +106,8 @@ std::string read_text(const fs::path& path) {
 // One figure: values of ours and of the reference, one pair per round.
 struct Figure {
     std::string name;
-    std::string unit;          // of the values, e.g. "MB/s" or "s"
-    bool higher_is_better;     // throughput: ratio ours / reference; times likewise (lower is better)
+    std::string unit;       // of the values, e.g. "MB/s" or "s"
+    bool higher_is_better;  // throughput: ratio ours / reference; times likewise (lower is better)
     std::vector<double> ours;
     std::vector<double> reference;
 };
@@ -120,8 +120,9 @@ double median(std::vector<double> values) {
 
 std::string spread(const std::vector<double>& values, const std::string& unit) {
     char text[160];
-    std::snprintf(text, sizeof text, "min %.4g, median %.4g, max %.4g %s", *std::min_element(values.begin(), values.end()),
-                  median(values), *std::max_element(values.begin(), values.end()), unit.c_str());
+    std::snprintf(text, sizeof text, "min %.4g, median %.4g, max %.4g %s",
+                  *std::min_element(values.begin(), values.end()), median(values),
+                  *std::max_element(values.begin(), values.end()), unit.c_str());
     return text;
 }
 
@@ -182,7 +183,8 @@ std::vector<std::string> openssl_digests(const std::vector<fs::path>& files, con
     std::istringstream lines(read_text(scratch));
     std::vector<std::string> digests;
     for (std::string line; std::getline(lines, line);) digests.push_back(line.substr(0, 40));
-    if (digests.size() != files.size()) throw std::runtime_error("openssl gave " + std::to_string(digests.size()) + " digests");
+    if (digests.size() != files.size())
+        throw std::runtime_error("openssl gave " + std::to_string(digests.size()) + " digests");
     return digests;
 }
 
@@ -211,11 +213,13 @@ void sha1_figures(const fs::path& data) {
     std::printf("SHA-1 in memory: %s\n",
                 disc::sha1_uses_cpu_instructions() ? "the processor's SHA instructions" : "no SHA instructions here");
     Figure fast{"sha1-throughput", "MB/s", true, {}, {}};
-    measure(fast, ours(disc::Sha1Path::best),
-            [&] { return megabytes / timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()}); });
+    measure(fast, ours(disc::Sha1Path::best), [&] {
+        return megabytes / timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()});
+    });
     Figure portable{"sha1-portable-vs-sha1sum", "MB/s", true, {}, {}};
-    measure(portable, ours(disc::Sha1Path::portable),
-            [&] { return megabytes / timed_command({"/usr/bin/sha1sum", file.string()}); });
+    measure(portable, ours(disc::Sha1Path::portable), [&] {
+        return megabytes / timed_command({"/usr/bin/sha1sum", file.string()});
+    });
     fs::remove(file);
 }
 
@@ -337,8 +341,9 @@ Startup start_program(const fs::path& program, const fs::path& data) {
     const fs::path stamp = data / "first-frame";
     fs::remove(stamp);
     const std::int64_t begin = monotonic_nanoseconds();
-    const pid_t pid = start({program.string()}, {"LD_PRELOAD=" VOSCA_BENCH_SHIM, "VOSCA_BENCH_FIRST_FRAME=" + stamp.string(),
-                                                 "XDG_DATA_HOME=" + home.string(), "ZIZEVEZEVUDOZA=1"});
+    const pid_t pid =
+        start({program.string()}, {"LD_PRELOAD=" VOSCA_BENCH_SHIM, "VOSCA_BENCH_FIRST_FRAME=" + stamp.string(),
+                                   "XDG_DATA_HOME=" + home.string(), "ZIZEVEZEVUDOZA=1"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string presented;
     while ((presented = read_text(stamp)).empty()) {

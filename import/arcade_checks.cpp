@@ -25,9 +25,7 @@ bool detail::installed(const std::filesystem::path& folder, const std::array<std
     return true;
 }
 
-bool installed(const std::filesystem::path& folder) {
-    return detail::installed(folder, image_digests);
-}
+bool installed(const std::filesystem::path& folder) { return detail::installed(folder, image_digests); }
 
 bool verified(const std::filesystem::path& folder) {
     if (!installed(folder)) return false;

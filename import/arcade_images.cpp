@@ -132,9 +132,7 @@ constexpr std::array<LargeChip, 4> large_chips{{
 
 }  // namespace
 
-std::string utf8_name(const std::filesystem::path& path) {
-    return setup::utf8(path.filename());
-}
+std::string utf8_name(const std::filesystem::path& path) { return setup::utf8(path.filename()); }
 
 Bytes read_file(const std::filesystem::path& path, std::uint64_t limit) {
     const std::runtime_error failed("Cannot read " + utf8_name(path) + ".");
@@ -205,13 +203,12 @@ bool digest_matches(std::string_view actual, std::string_view expected) {
 
 void require_image(const Bytes& image, std::size_t row) {
     const ImageRow& expected = image_rows.at(row);
-    const bool accepted = image.size() == expected.size &&
-                          digest_matches(disc::sha1(image.data(), image.size()), image_digests.at(row));
+    const bool accepted =
+        image.size() == expected.size && digest_matches(disc::sha1(image.data(), image.size()), image_digests.at(row));
     if (!accepted) {
         throw std::runtime_error(row == firmware ? "Choose the Japanese ST-V BIOS."
                                                  : "Choose the original brannoch arcade set.");
     }
 }
-
 
 }  // namespace arcade::detail

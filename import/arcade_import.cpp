@@ -132,8 +132,7 @@ void Files::select(const std::filesystem::path& chosen, ZipKind kind) {
     }
 
     if (is_folder && next.game_zip.empty() && next.bios_zip.empty()) {
-        throw std::runtime_error(
-            "No valid Arcade game or BIOS ZIP found. Keep brannoch.zip and stvbios.zip zipped.");
+        throw std::runtime_error("No valid Arcade game or BIOS ZIP found. Keep brannoch.zip and stvbios.zip zipped.");
     }
     *this = std::move(next);
 }

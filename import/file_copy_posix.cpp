@@ -78,8 +78,8 @@ CopyFault copy_file_part(const std::filesystem::path& from, std::uint64_t offset
             kernel_copy = false;
             buffer = std::make_unique<char[]>(buffer_size);
         }
-        const ssize_t got = ::pread(in.get(), buffer.get(), static_cast<std::size_t>(left < buffer_size ? left : buffer_size),
-                                    in_at);
+        const ssize_t got =
+            ::pread(in.get(), buffer.get(), static_cast<std::size_t>(left < buffer_size ? left : buffer_size), in_at);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return CopyFault::source;
         for (ssize_t written = 0; written < got;) {

@@ -25,9 +25,7 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t refresh_period_ms = 250;
 
 // Hashes the three ship files (a few hundred KiB): called once per badge refresh.
-bool extra_ship_installed(const fs::path& folder) {
-    return ps_disc::installed(folder);
-}
+bool extra_ship_installed(const fs::path& folder) { return ps_disc::installed(folder); }
 
 // Runs on the check's own thread: reads the data folder's disc and writes
 // only `progress`. Every failure is a plain "not verified".

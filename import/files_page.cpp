@@ -58,7 +58,8 @@ bool card_button(const char* label, float width, float height, bool highlighted,
 
     if (done) {
         const float c = max.x - 45.0f;
-        const ImVec2 tick[] = {ImVec2(c - 6.0f, middle), ImVec2(c - 1.0f, middle + 5.0f), ImVec2(c + 7.0f, middle - 5.0f)};
+        const ImVec2 tick[] = {ImVec2(c - 6.0f, middle), ImVec2(c - 1.0f, middle + 5.0f),
+                               ImVec2(c + 7.0f, middle - 5.0f)};
         draw->AddPolyline(tick, 3, ImGui::GetColorU32(IM_COL32(106, 221, 167, 255)), ImDrawFlags_None, 2.5f);
     }
 
@@ -80,18 +81,18 @@ const char* saturn_heading(bool ja) { return tr(ja, "Sega Saturn", "セガサタ
 
 void arcade_card(Wizard& w, bool nothing_installed) {
     const bool ja = w.japanese;
-    const files::ArcadeCard card = files::arcade_card(
-        w.arcade_ready, files::zip_selected(w.pending_arcade.bios_zip, w.pending_arcade.bios_stamp),
-        files::zip_selected(w.pending_arcade.game_zip, w.pending_arcade.game_stamp), nothing_installed,
-        w.arcade_installed);
+    const files::ArcadeCard card =
+        files::arcade_card(w.arcade_ready, files::zip_selected(w.pending_arcade.bios_zip, w.pending_arcade.bios_stamp),
+                           files::zip_selected(w.pending_arcade.game_zip, w.pending_arcade.game_stamp),
+                           nothing_installed, w.arcade_installed);
     const float width = ImGui::GetContentRegionAvail().x;
 
     take_card_focus(w.files_focus, Game::arcade);
     if (card_button(tr(ja, "Choose BIOS ZIP", "BIOSのZIPを選ぶ"), width, card_button_height, card.bios_highlighted,
                     card.bios_done,
-                    card.bios_done ? tr(ja, "BIOS verified. Select to choose another ZIP.",
-                                        "BIOSを確認済み。別のZIPも選べます。")
-                                   : tr(ja, "Choose the Japanese BIOS: stvbios.zip.", "日本版BIOSの stvbios.zip を選びます。"))) {
+                    card.bios_done
+                        ? tr(ja, "BIOS verified. Select to choose another ZIP.", "BIOSを確認済み。別のZIPも選べます。")
+                        : tr(ja, "Choose the Japanese BIOS: stvbios.zip.", "日本版BIOSの stvbios.zip を選びます。"))) {
         w.browse(true, FileDialog::bios_zip);
     }
     if (card_button(tr(ja, "Choose Arcade Game ZIP", "アーケードゲームのZIPを選ぶ"), width, card_button_height,
@@ -126,8 +127,8 @@ void saturn_card(Wizard& w, bool nothing_installed) {
         w.browse(false, FileDialog::saturn_folder);
     }
 
-    switch (files::saturn_line(w.saturn_verified, w.saturn_check.valid(), w.saturn_stamp.has_value(),
-                               w.saturn_installed)) {
+    switch (
+        files::saturn_line(w.saturn_verified, w.saturn_check.valid(), w.saturn_stamp.has_value(), w.saturn_installed)) {
     case files::SaturnLine::ready: body_text(tr(ja, "Ready to play.", "遊べます。"), accent); break;
     case files::SaturnLine::checking: body_text(tr(ja, "Checking imported disc…", "ディスクを確認中…"), muted); break;
     case files::SaturnLine::failed:
@@ -164,7 +165,8 @@ void Wizard::files_page() {
     }
 
     const bool wide = ImGui::GetContentRegionAvail().x >= files::side_by_side_width;
-    if (wide && ImGui::BeginTable("##install-editions", 2, ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchSame)) {
+    if (wide &&
+        ImGui::BeginTable("##install-editions", 2, ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchSame)) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::SeparatorText(arcade_heading(ja));

@@ -171,8 +171,7 @@ void Wizard::poll_import() {
                 saturn_check_started = saturn_verified;
                 marker = "setup-complete";
                 break;
-            case Game::imra:
-                break;
+            case Game::imra: break;
             }
             if (marker != nullptr) {
                 try {

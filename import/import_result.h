@@ -11,9 +11,9 @@
 namespace setup {
 
 struct ImportResult {
-    std::string error;                   // player's text; empty on success or when nothing ran
-    std::optional<arcade::Files> files;  // the accepted arcade choice (arcade kind only)
-    bool imported = false;               // the importer returned normally
+    std::string error;                    // player's text; empty on success or when nothing ran
+    std::optional<arcade::Files> files;   // the accepted arcade choice (arcade kind only)
+    bool imported = false;                // the importer returned normally
     disc::KnownDigests saturn_digests{};  // what a Saturn import verified, with the tracks' stamps
 };
 

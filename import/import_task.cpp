@@ -12,9 +12,7 @@ ImportResult run_import(ImportOrder order, disc::Progress& progress) {
     ImportResult result;
     try {
         switch (order.kind) {
-        case Game::imra:
-            ps_disc::import(order.source, order.data_folder / "ps1-imra", progress);
-            break;
+        case Game::imra: ps_disc::import(order.source, order.data_folder / "ps1-imra", progress); break;
         case Game::saturn:
             result.saturn_digests = disc::import(order.source, order.data_folder / "disc", progress);
             break;
@@ -23,8 +21,8 @@ ImportResult run_import(ImportOrder order, disc::Progress& progress) {
             result.files = order.choice;
             // One ZIP waits in the choice for the other; a stop asked for
             // while the ZIP was checked imports nothing either.
-            const bool complete = !order.choice.folder.empty() ||
-                                  (!order.choice.game_zip.empty() && !order.choice.bios_zip.empty());
+            const bool complete =
+                !order.choice.folder.empty() || (!order.choice.game_zip.empty() && !order.choice.bios_zip.empty());
             if (!complete || progress.cancel.load()) return result;
             arcade::import(order.choice, order.data_folder / "stv", progress);
             break;

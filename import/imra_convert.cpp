@@ -30,9 +30,7 @@ class Symbols {
 public:
     Symbols(std::span<const unsigned char> data, std::size_t at) : bytes(data), next(at) {}
 
-    void expand(unsigned char key, unsigned char first, unsigned char second) {
-        table[key] = std::pair{first, second};
-    }
+    void expand(unsigned char key, unsigned char first, unsigned char second) { table[key] = std::pair{first, second}; }
     unsigned char symbol() {
         if (waiting) return *std::exchange(waiting, std::nullopt);
         const unsigned char byte = raw();
@@ -158,7 +156,8 @@ Bytes build_imra(std::span<const unsigned char> d1) {
 Bytes build_web(std::span<const unsigned char> d2) {
     if (d2.size() < 3816) throw std::runtime_error(wrong_disc);
     Bytes out;
-    for (std::size_t at = 0xA90; at <= 0xAF8; at += 4) out.insert(out.end(), {d2[at + 3], d2[at + 2], d2[at + 1], d2[at]});
+    for (std::size_t at = 0xA90; at <= 0xAF8; at += 4)
+        out.insert(out.end(), {d2[at + 3], d2[at + 2], d2[at + 1], d2[at]});
     for (std::size_t at = 0xEC4; at <= 0xEE6; at += 2) out.insert(out.end(), {d2[at + 1], d2[at]});
     for (std::size_t at = 0xCA8; at <= 0xCB6; at += 2) append_colour(out, d2, at);
     return out;

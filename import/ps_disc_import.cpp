@@ -109,7 +109,8 @@ void import(const fs::path& source, const fs::path& destination, const ShipTable
     const Staging guard(staging);
 
     for (std::size_t i = 0; i < files.size(); ++i) write_ship_file(staging / file_names[i], files[i]);
-    if (!installed(staging, table)) throw std::runtime_error("The extracted Imra files did not match the supported disc.");
+    if (!installed(staging, table))
+        throw std::runtime_error("The extracted Imra files did not match the supported disc.");
     // The last point to stop: the ship folder is still untouched.
     check_cancel(progress);
 
@@ -129,7 +130,8 @@ bool installed(const fs::path& folder, const ShipTable& table) {
             if (!fs::is_regular_file(path, error) || fs::file_size(path, error) != row.size || error) return false;
             std::ifstream in(path, std::ios::binary);
             Bytes bytes(static_cast<std::size_t>(row.size));
-            if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+                return false;
             if (!digest_matches(disc::sha1(bytes.data(), bytes.size()), row.sha1)) return false;
         }
         return true;
@@ -156,11 +158,10 @@ bool recognizes(const fs::path& path) {
 
 void import(const fs::path& source, const fs::path& destination, disc::Progress& progress) {
     std::random_device random;
-    detail::import(source, destination, ship_table, progress, [&random] { return static_cast<std::uint32_t>(random()); });
+    detail::import(source, destination, ship_table, progress,
+                   [&random] { return static_cast<std::uint32_t>(random()); });
 }
 
-bool installed(const fs::path& folder) {
-    return detail::installed(folder, ship_table);
-}
+bool installed(const fs::path& folder) { return detail::installed(folder, ship_table); }
 
 }  // namespace ps_disc

@@ -19,8 +19,7 @@ namespace {
 
 // Sectors of the file that a track's start may lie beyond and still be
 // addressed in 64 bits: a start past this is a malformed sheet, not a seek.
-constexpr std::int64_t max_start =
-    std::numeric_limits<std::int64_t>::max() / 2352 - (std::int64_t{1} << 34);
+constexpr std::int64_t max_start = std::numeric_limits<std::int64_t>::max() / 2352 - (std::int64_t{1} << 34);
 
 struct Layout {
     std::uint32_t sector_size;
@@ -137,7 +136,8 @@ Track from_sheet(const fs::path& sheet) {
             }
             const fs::path named = setup::utf8_path(file);
             const fs::path bin = named.is_absolute() ? named : sheet.parent_path() / named;
-            if (!fs::is_regular_file(bin, error)) throw std::runtime_error("Keep the data BIN beside its PlayStation CUE.");
+            if (!fs::is_regular_file(bin, error))
+                throw std::runtime_error("Keep the data BIN beside its PlayStation CUE.");
             return Track{bin, *start};
         }
     }
@@ -146,9 +146,7 @@ Track from_sheet(const fs::path& sheet) {
 
 }  // namespace
 
-std::string lowered_extension(const fs::path& path) {
-    return setup::lower_ascii(setup::utf8(path.extension()));
-}
+std::string lowered_extension(const fs::path& path) { return setup::lower_ascii(setup::utf8(path.extension())); }
 
 Track data_track(const fs::path& path) {
     std::error_code error;

@@ -27,9 +27,7 @@ namespace fs = std::filesystem;
 namespace disc {
 namespace {
 
-std::string lowered_extension(const fs::path& path) {
-    return setup::lower_ascii(setup::utf8(path.extension()));
-}
+std::string lowered_extension(const fs::path& path) { return setup::lower_ascii(setup::utf8(path.extension())); }
 
 bool is_track_extension(const std::string& extension) { return extension == ".bin" || extension == ".img"; }
 
@@ -161,8 +159,7 @@ KnownDigests commit_disc(const Accepted& accepted, const detail::Table& table, c
         if (!cue) throw std::runtime_error("Could not save the disc information.");
     }
 
-    const std::runtime_error not_saved(
-        "The game files could not be saved. Check the available storage and try again.");
+    const std::runtime_error not_saved("The game files could not be saved. Check the available storage and try again.");
     KnownDigests known;
     known.reserve(table.size());
     bool stamped = true;

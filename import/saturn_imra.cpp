@@ -205,7 +205,8 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
     if (progress.cancel.load()) throw std::runtime_error(cancelled);
 
     // The stamps go last: a set interrupted while moving is never current.
-    for (const char* name : {"imra.iso", "tables.txt", "game.cue", "inputs.txt"}) fs::rename(staging / name, out / name);
+    for (const char* name : {"imra.iso", "tables.txt", "game.cue", "inputs.txt"})
+        fs::rename(staging / name, out / name);
 }
 
 }  // namespace detail

@@ -61,9 +61,7 @@ bool digest_matches(std::string_view actual, std::string_view expected) {
     return actual == expected;
 }
 
-bool usable(const Track& row) {
-    return row.size > 0 && digest_matches(row.sha1, row.sha1);
-}
+bool usable(const Track& row) { return row.size > 0 && digest_matches(row.sha1, row.sha1); }
 
 std::optional<std::size_t> match_loose(const Table& table, std::uint64_t size, const std::bitset<53>& found) {
     for (std::size_t i = 0; i < table.size(); ++i) {

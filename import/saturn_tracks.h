@@ -36,11 +36,11 @@ inline constexpr int track_count = 52;
 inline constexpr std::uint64_t sector_size = 2352;
 
 struct Track {
-    std::int32_t number;   // 1 to 52, the row's place
-    std::uint64_t size;    // expected bytes; a whole number of 2352-byte sectors
-    std::string_view mode; // CUE track type
-    std::int32_t index01;  // INDEX 01 position in CD frames (1/75 s)
-    std::string_view sha1; // expected digest
+    std::int32_t number;    // 1 to 52, the row's place
+    std::uint64_t size;     // expected bytes; a whole number of 2352-byte sectors
+    std::string_view mode;  // CUE track type
+    std::int32_t index01;   // INDEX 01 position in CD frames (1/75 s)
+    std::string_view sha1;  // expected digest
 };
 using Table = std::array<Track, track_count>;
 

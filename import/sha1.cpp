@@ -9,8 +9,7 @@ namespace {
 inline std::uint32_t rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 inline std::uint32_t load_big_endian(const unsigned char* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
 }
 
 }  // namespace
@@ -22,21 +21,21 @@ inline std::uint32_t load_big_endian(const unsigned char* p) {
 // This file is built without auto-vectorisation (see CMakeLists.txt): GCC
 // otherwise turns the schedule into overlapping vector stores that stall the
 // next round's loads.
-#define VK_SHA1_W(t) (w[(t) & 15] = rotl(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
+#define VK_SHA1_W(t) (w[(t)&15] = rotl(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t)&15], 1))
 #define VK_SHA1_LOAD(t) (w[t] = load_big_endian(data + 4 * (t)))
 #define VK_SHA1_CHOOSE(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define VK_SHA1_PARITY(b, c, d) ((b) ^ (c) ^ (d))
 #define VK_SHA1_MAJORITY(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
-#define VK_SHA1_ROUND(a, b, c, d, e, f, k, word)           \
-    do {                                                    \
-        e += rotl(a, 5) + f(b, c, d) + (k) + (word);        \
-        b = rotl(b, 30);                                    \
+#define VK_SHA1_ROUND(a, b, c, d, e, f, k, word)     \
+    do {                                             \
+        e += rotl(a, 5) + f(b, c, d) + (k) + (word); \
+        b = rotl(b, 30);                             \
     } while (0)
-#define VK_SHA1_FIVE(t, f, k, word)                          \
-    VK_SHA1_ROUND(a, b, c, d, e, f, k, word(t));             \
-    VK_SHA1_ROUND(e, a, b, c, d, f, k, word((t) + 1));       \
-    VK_SHA1_ROUND(d, e, a, b, c, f, k, word((t) + 2));       \
-    VK_SHA1_ROUND(c, d, e, a, b, f, k, word((t) + 3));       \
+#define VK_SHA1_FIVE(t, f, k, word)                    \
+    VK_SHA1_ROUND(a, b, c, d, e, f, k, word(t));       \
+    VK_SHA1_ROUND(e, a, b, c, d, f, k, word((t) + 1)); \
+    VK_SHA1_ROUND(d, e, a, b, c, f, k, word((t) + 2)); \
+    VK_SHA1_ROUND(c, d, e, a, b, f, k, word((t) + 3)); \
     VK_SHA1_ROUND(b, c, d, e, a, f, k, word((t) + 4))
 
 void sha1_compress_portable(std::uint32_t* state, const unsigned char* data, std::size_t blocks) {

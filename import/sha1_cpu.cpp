@@ -23,7 +23,7 @@ namespace {
 // `e` carries E, added to the group's first word, into the four rounds.
 template <int g>
 __attribute__((target("sha,sse4.1"), always_inline)) inline void group(__m128i& abcd, __m128i& e, __m128i& previous,
-                                                                         __m128i (&msg)[4]) {
+                                                                       __m128i (&msg)[4]) {
     if constexpr (g >= 4) {
         msg[g % 4] = _mm_sha1msg2_epu32(
             _mm_xor_si128(_mm_sha1msg1_epu32(msg[g % 4], msg[(g + 1) % 4]), msg[(g + 2) % 4]), msg[(g + 3) % 4]);
@@ -35,8 +35,8 @@ __attribute__((target("sha,sse4.1"), always_inline)) inline void group(__m128i& 
 
 template <int... g>
 __attribute__((target("sha,sse4.1"), always_inline)) inline void all_groups(__m128i& abcd, __m128i& e,
-                                                                              __m128i& previous, __m128i (&msg)[4],
-                                                                              std::integer_sequence<int, g...>) {
+                                                                            __m128i& previous, __m128i (&msg)[4],
+                                                                            std::integer_sequence<int, g...>) {
     (group<g>(abcd, e, previous, msg), ...);
 }
 

@@ -3,8 +3,6 @@
 
 namespace setup {
 
-std::unique_ptr<InputFeeder> start_input_feeder() {
-    return nullptr;
-}
+std::unique_ptr<InputFeeder> start_input_feeder() { return nullptr; }
 
 }  // namespace setup

@@ -61,13 +61,9 @@ int button_code(const std::string& name) {
     return SDL_GetGamepadButtonFromString(name.c_str());
 }
 
-List read_keys(const std::string& text) {
-    return read_list(text, key_code);
-}
+List read_keys(const std::string& text) { return read_list(text, key_code); }
 
-List read_buttons(const std::string& text) {
-    return read_list(text, button_code);
-}
+List read_buttons(const std::string& text) { return read_list(text, button_code); }
 
 std::string key_name(int scancode) {
     if (scancode == comma_key) return "Comma";
@@ -81,13 +77,9 @@ std::string button_name(int code) {
     return name != nullptr ? name : "";
 }
 
-std::string write_keys(const List& list) {
-    return write_list(list, key_name);
-}
+std::string write_keys(const List& list) { return write_list(list, key_name); }
 
-std::string write_buttons(const List& list) {
-    return write_list(list, button_name);
-}
+std::string write_buttons(const List& list) { return write_list(list, button_name); }
 
 bool key_storable(int scancode) {
     if (scancode <= 0 || scancode >= SDL_SCANCODE_COUNT) return false;
@@ -121,8 +113,8 @@ std::vector<int> assign(Lists& lists, int target, int input, const std::function
 }
 
 std::vector<Row> rows(bool saturn_installed, bool arcade_installed) {
-    std::vector<Row> out = {{4, "Up"},   {5, "Down"}, {6, "Left"},         {7, "Right"},
-                            {1, "Shot / lock-on"}, {2, "Bomb"}, {3, "Radar switch"}, {0, "Start"}};
+    std::vector<Row> out = {{4, "Up"},   {5, "Down"},         {6, "Left"}, {7, "Right"}, {1, "Shot / lock-on"},
+                            {2, "Bomb"}, {3, "Radar switch"}, {0, "Start"}};
     if (saturn_installed) out.push_back({saturn_autofire, "Autofire (Saturn)"});
     if (arcade_installed) {
         out.push_back({arcade_autofire, "Autofire (arcade)"});
@@ -150,9 +142,7 @@ std::string control_name(int control, bool gamepad, const std::vector<Row>& rows
 }
 
 std::string moved_notice(const std::string& input, const std::vector<Lost>& lost) {
-    const auto name = [&](std::size_t i) {
-        return lost[i].name + (lost[i].now_unassigned ? " (now unassigned)" : "");
-    };
+    const auto name = [&](std::size_t i) { return lost[i].name + (lost[i].now_unassigned ? " (now unassigned)" : ""); };
     std::string from;
     if (!lost.empty()) from = name(0);
     if (lost.size() >= 2) from += ", " + name(1);

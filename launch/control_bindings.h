@@ -111,6 +111,7 @@ std::string moved_notice(const std::string& input, const std::vector<Lost>& lost
 // matched, so a list of several names comes back unchanged. `label` gives a
 // face button's label on the pad in hand (SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN
 // when there is no pad).
-std::string display_name(const std::string& stored, const std::function<SDL_GamepadButtonLabel(SDL_GamepadButton)>& label);
+std::string display_name(const std::string& stored,
+                         const std::function<SDL_GamepadButtonLabel(SDL_GamepadButton)>& label);
 
 }  // namespace vosca_controls

@@ -28,7 +28,8 @@ Lists read_lists(const Wizard& w, bool gamepad, SDL_JoystickID pad) {
             list = vosca_controls::read_buttons(w.gamepad_binding(pad, c));
         } else if (c != vosca_controls::coin) {
             const std::string key(vosca_controls::settings_key(c));
-            list = vosca_controls::read_keys(w.settings_ini.get("keyboard", key, std::string(vosca_controls::default_key(c))));
+            list = vosca_controls::read_keys(
+                w.settings_ini.get("keyboard", key, std::string(vosca_controls::default_key(c))));
         }
     }
     return lists;
@@ -62,7 +63,8 @@ bool save_lists(Wizard& w, bool gamepad, SDL_JoystickID pad, const Lists& before
 }
 
 std::string input_name(const Wizard& w, bool gamepad, SDL_JoystickID pad, int input) {
-    if (!gamepad) return input == vosca_controls::comma_key ? "," : SDL_GetScancodeName(static_cast<SDL_Scancode>(input));
+    if (!gamepad)
+        return input == vosca_controls::comma_key ? "," : SDL_GetScancodeName(static_cast<SDL_Scancode>(input));
     const auto open = w.pads.find(pad);
     return Wizard::friendly_pad(open != w.pads.end() ? open->second : nullptr, vosca_controls::button_name(input));
 }
@@ -75,7 +77,8 @@ void control_capture_input(Wizard& w, bool gamepad, SDL_JoystickID pad, int inpu
     }
     const Lists before = read_lists(w, gamepad, pad);
     // The keyboard's Coin row is the Saturn X key.
-    const int target = !gamepad && w.capture_control == vosca_controls::coin ? vosca_controls::saturn_x : w.capture_control;
+    const int target =
+        !gamepad && w.capture_control == vosca_controls::coin ? vosca_controls::saturn_x : w.capture_control;
     const auto& own = before[static_cast<std::size_t>(target)];
     if (std::find(own.begin(), own.end(), input) != own.end()) {
         w.capture_control = -1;
@@ -115,7 +118,8 @@ void quick_setup_input(Wizard& w, bool gamepad, SDL_JoystickID pad, int input) {
     if (input != -1) {
         for (std::size_t earlier = 0; earlier < step; ++earlier) {
             if (quick.inputs[earlier] != input) continue;
-            w.info_text = std::string("Already used for ") + vosca_controls::QuickSetup::steps[earlier].label + ". Try another.";
+            w.info_text =
+                std::string("Already used for ") + vosca_controls::QuickSetup::steps[earlier].label + ". Try another.";
             return;
         }
     }

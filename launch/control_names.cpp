@@ -13,9 +13,7 @@ std::string Wizard::friendly_pad(SDL_Gamepad* pad, const std::string& stored) {
     });
 }
 
-int Wizard::pad_input(const std::string& name) {
-    return vosca_controls::button_code(name);
-}
+int Wizard::pad_input(const std::string& name) { return vosca_controls::button_code(name); }
 
 std::string Wizard::pad_section(SDL_JoystickID pad) const {
     std::array<char, 33> guid{};

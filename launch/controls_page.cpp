@@ -84,7 +84,7 @@ void Wizard::controls_page() {
         const std::string keys = settings_ini.get("keyboard", std::string(vosca_controls::settings_key(key_control)),
                                                   std::string(vosca_controls::default_key(row.control)));
         const bool key_capture = capture_control == row.control && !capture_gamepad;
-        const std::string key_text = key_capture      ? "Press a key..."
+        const std::string key_text = key_capture        ? "Press a key..."
                                      : keys == "Return" ? "Enter"
                                      : keys.empty()     ? "Unassigned"
                                                         : keys;
@@ -99,7 +99,7 @@ void Wizard::controls_page() {
             ImGui::PushID("pad");
             const std::string buttons = gamepad_binding(current_pad, row.control);
             const bool pad_capture = capture_control == row.control && capture_gamepad;
-            const std::string pad_text = pad_capture      ? "Press a button..."
+            const std::string pad_text = pad_capture       ? "Press a button..."
                                          : buttons.empty() ? "Unassigned"
                                                            : friendly_pad(handle, buttons);
             if (binding_button(pad_text, pad_capture)) {

@@ -35,9 +35,9 @@ void Wizard::handle_event(const SDL_Event& event) {
     }
 
     if (event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN || event.type == SDL_EVENT_GAMEPAD_AXIS_MOTION) {
-        const SDL_JoystickID id =
-            event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN ? event.gbutton.which : event.gaxis.which;
-        const bool strong_axis = event.type == SDL_EVENT_GAMEPAD_AXIS_MOTION && std::abs(int{event.gaxis.value}) > 16000;
+        const SDL_JoystickID id = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN ? event.gbutton.which : event.gaxis.which;
+        const bool strong_axis =
+            event.type == SDL_EVENT_GAMEPAD_AXIS_MOTION && std::abs(int{event.gaxis.value}) > 16000;
         if (event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN || strong_axis) {
             controller_mode = true;
             if (capture_control == -1 && quick_setup.step == -1 && id != current_pad) use_controller(id);
@@ -75,8 +75,7 @@ void Wizard::handle_event(const SDL_Event& event) {
         if (dialog_open() || picker_open) return;
         if (page == Page::files) {
             pending_imports.push_back(text);
-        } else if (page == Page::ready &&
-                   ps_disc::recognizes(utf8_path(text))) {
+        } else if (page == Page::ready && ps_disc::recognizes(utf8_path(text))) {
             // The Play page takes only the extra ship's disc, the one import it has a use for.
             pending_imports.push_back(text);
         }
@@ -166,10 +165,9 @@ void Wizard::capture_input(const SDL_Event& event) {
         if (quick_setup.step < 0) return;
         const int direction = value > 20000 ? 1 : value < -20000 ? -1 : 0;
         const bool y = axis == SDL_GAMEPAD_AXIS_LEFTY;
-        const bool matches = (quick_setup.step == 0 && y && direction == -1) ||
-                             (quick_setup.step == 1 && y && direction == 1) ||
-                             (quick_setup.step == 2 && !y && direction == -1) ||
-                             (quick_setup.step == 3 && !y && direction == 1);
+        const bool matches =
+            (quick_setup.step == 0 && y && direction == -1) || (quick_setup.step == 1 && y && direction == 1) ||
+            (quick_setup.step == 2 && !y && direction == -1) || (quick_setup.step == 3 && !y && direction == 1);
         if (matches) assign_control(true, current_pad, -1);
         return;
     }

@@ -159,7 +159,8 @@ GameStartResult start_game(const GameStartRequest& request) {
 
     const auto program = game_program(request.saturn_program, request.edition);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(program, error)) return refused(std::move(result), program_missing, program_missing_ja);
+    if (!std::filesystem::is_regular_file(program, error))
+        return refused(std::move(result), program_missing, program_missing_ja);
 
     auto absolute = std::filesystem::absolute(program, error);
     if (error) absolute = program;
@@ -239,8 +240,8 @@ GameStartResult start_game(const GameStartRequest& request) {
 
     const std::unique_ptr<SDL_Environment, SdlEnvironmentDeleter> copy(SDL_CreateEnvironment(true));
     const EnvironmentStep environment = prepare_game_environment(
-        copy.get(), {toast_name, request.pilot_linked ? request.leaderboard_name : std::string(),
-                     request.window_mode, request.output_resolution});
+        copy.get(), {toast_name, request.pilot_linked ? request.leaderboard_name : std::string(), request.window_mode,
+                     request.output_resolution});
     if (environment.attach) options.environment = copy.get();
 
     if (environment.start) result.process = GameProcess::start(options);

@@ -27,20 +27,20 @@ struct GameStartRequest {
     std::filesystem::path data_folder;
     std::filesystem::path saturn_program;  // the installation's Game/VoscaKelpa(.exe)
     Game edition = Game::saturn;
-    bool imra = false;                     // with the extra ship
-    std::filesystem::path replay;          // a replay to record or play back; empty for none
-    bool record = false;                   // record `replay` (else play it back)
+    bool imra = false;             // with the extra ship
+    std::filesystem::path replay;  // a replay to record or play back; empty for none
+    bool record = false;           // record `replay` (else play it back)
     bool ostrevan = false;
-    bool practise_page = false;            // the start comes from the Practise page
+    bool practise_page = false;  // the start comes from the Practise page
     practise::Options practise;
     int practise_ship_count = 3;
     int practise_bomb_limit = 7;
-    bool record_run = false;               // plain starts record a replay
-    bool sharing_scores = false;           // plain runs go to the score queue
-    std::filesystem::path score_queue;     // the queue folder; empty when none
+    bool record_run = false;            // plain starts record a replay
+    bool sharing_scores = false;        // plain runs go to the score queue
+    std::filesystem::path score_queue;  // the queue folder; empty when none
     bool pilot_linked = false;
     std::string leaderboard_name;
-    int window_mode = 0;                   // 0 windowed, 1 borderless, 2 exclusive full screen
+    int window_mode = 0;  // 0 windowed, 1 borderless, 2 exclusive full screen
     vosca_output::ModeSize output_resolution{0, 0};
 };
 

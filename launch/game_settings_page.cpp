@@ -31,8 +31,8 @@ bool difficulty_buttons(int& level, int default_level) {
         if (i > 1) ImGui::SameLine(0.0f, spacing);
         const bool current = i == level;
         if (current) ImGui::PushStyleColor(ImGuiCol_Button, selected_button);
-        const bool pressed = ImGui::Button(vosca_difficulty::compact_names[static_cast<std::size_t>(i - 1)],
-                                           ImVec2(width, 38.0f));
+        const bool pressed =
+            ImGui::Button(vosca_difficulty::compact_names[static_cast<std::size_t>(i - 1)], ImVec2(width, 38.0f));
         if (current) ImGui::PopStyleColor();
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 max = ImGui::GetItemRectMax();
@@ -86,7 +86,8 @@ void Wizard::game_settings_page() {
     }
 
     int language = vosca_language::choice(settings_ini.get("game", std::string(vosca_language::key), "japanese"));
-    if (vosca_menu::option_row(tr(ja, "In-game language", "ゲーム内の言語"), language, vosca_language::names, nullptr)) {
+    if (vosca_menu::option_row(tr(ja, "In-game language", "ゲーム内の言語"), language, vosca_language::names,
+                               nullptr)) {
         save_preference("game", vosca_language::key.data(),
                         vosca_language::keys[static_cast<std::size_t>(language)].data());
     }

@@ -57,13 +57,15 @@ void Wizard::graphics_page() {
         const bool missing =
             output_resolution != native && std::find(modes.begin(), modes.end(), output_resolution) == modes.end();
         const bool shows_native = output_resolution == native || missing;
-        const std::string preview = shows_native ? tr(ja, "Native", "ネイティブ") : vosca_output::label(output_resolution);
+        const std::string preview =
+            shows_native ? tr(ja, "Native", "ネイティブ") : vosca_output::label(output_resolution);
 
         std::optional<vosca_output::ModeSize> chosen;
         setting_label(tr(ja, "Fullscreen resolution", "全画面の解像度"));
-        if (combo_with_tooltip("##output-resolution", preview.c_str(),
-                               tr(ja, "Changes the game's fullscreen render size, not the display or CRT signal.",
-                                  "この画面が対応する解像度です。ゲームの描画だけを変えます。画面やCRTの信号は変わりません。"))) {
+        if (combo_with_tooltip(
+                "##output-resolution", preview.c_str(),
+                tr(ja, "Changes the game's fullscreen render size, not the display or CRT signal.",
+                   "この画面が対応する解像度です。ゲームの描画だけを変えます。画面やCRTの信号は変わりません。"))) {
             if (ImGui::Selectable(tr(ja, "Native", "ネイティブ"), shows_native)) chosen = native;
             if (shows_native) ImGui::SetItemDefaultFocus();
             for (const vosca_output::ModeSize& mode : modes) {
@@ -98,7 +100,8 @@ void Wizard::graphics_page() {
         const bool fullscreen = window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         std::optional<WindowBorders> queried;
         int top = 0, left = 0, bottom = 0, right = 0;
-        if (bounds_read && !fullscreen && window != nullptr && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right)) {
+        if (bounds_read && !fullscreen && window != nullptr &&
+            SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right)) {
             queried = WindowBorders{left, right, top, bottom};
         }
         const WindowArea area =
@@ -143,8 +146,8 @@ void Wizard::graphics_page() {
 
     ImGui::SeparatorText(tr(ja, "Rendering", "描画"));
     int filter_position = vosca_crt::menu_position(crt_filter);
-    if (vosca_menu::option_row(tr(ja, "TV filter", "テレビフィルター"), filter_position, c_strings(vosca_crt::menu_names),
-                               nullptr)) {
+    if (vosca_menu::option_row(tr(ja, "TV filter", "テレビフィルター"), filter_position,
+                               c_strings(vosca_crt::menu_names), nullptr)) {
         crt_filter = vosca_crt::menu_order[static_cast<std::size_t>(filter_position)];
     }
     vosca_menu::option_row<3>("VSync", vsync, {"Off", "On", "Adaptive"}, nullptr);
@@ -156,9 +159,8 @@ void Wizard::graphics_page() {
                                "Applies next time you start the game.")) {
         try {
             Preferences launcher_ini(paths.data_folder / "launcher.ini");
-            const std::size_t index = renderer_choice == 1 || renderer_choice == 2
-                                          ? static_cast<std::size_t>(renderer_choice)
-                                          : 0;
+            const std::size_t index =
+                renderer_choice == 1 || renderer_choice == 2 ? static_cast<std::size_t>(renderer_choice) : 0;
             launcher_ini.set("display", "renderer", std::string(renderer_preference::keys[index]));
             launcher_ini.save();
             renderer = renderer_choice;

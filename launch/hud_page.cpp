@@ -31,9 +31,7 @@ const char* conflict_tip(bool ja) {
     return tr(ja, "Another HUD item uses this position.", "別のHUD表示がこの位置を使用中です。");
 }
 
-bool no_popup_open() {
-    return !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-}
+bool no_popup_open() { return !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
 
 // The tooltip of the last item: while it is visible, hovered, not active and
 // no popup is open.
@@ -59,8 +57,8 @@ void combo_label(const char* label, const char* tooltip) {
 }
 
 HudPlacement placement_of(const Wizard& w) {
-    return {w.credits_position, w.rank_hud, w.rank_hud_location, w.next_extend_position, w.fps_position,
-            w.p2_prompt_position};
+    return {w.credits_position,     w.rank_hud,     w.rank_hud_location,
+            w.next_extend_position, w.fps_position, w.p2_prompt_position};
 }
 
 // The position combo of one item: true with `position` set when the player
@@ -71,7 +69,8 @@ bool position_combo(bool ja, const HudPlacement& placement, const char* label, c
     const auto stored = static_cast<std::size_t>(position);
     const bool shown = free[stored];
     combo_label(label, tooltip);
-    const char* preview = shown ? position_name(ja, position) : tr(ja, "Hidden · position in use", "非表示（位置が使用中）");
+    const char* preview =
+        shown ? position_name(ja, position) : tr(ja, "Hidden · position in use", "非表示（位置が使用中）");
     bool changed = false;
     if (combo_with_tooltip(id, preview, tooltip)) {
         for (std::size_t i = 0; i < free.size(); ++i) {
@@ -111,8 +110,8 @@ void Wizard::hud_page() {
             tr(ja, "Shows Rank as a number, a graph, or both.", "ランクを数値、グラフ、または両方で表示します。");
         const std::array<const char*, 4> names = {tr(ja, "Off", "オフ"), tr(ja, "Number", "数値"),
                                                   tr(ja, "Graph", "グラフ"), tr(ja, "Both", "両方")};
-        const bool location_free =
-            available_positions(placement_of(*this), Item::rank)[static_cast<std::size_t>(rank_position(rank_hud_location))];
+        const bool location_free = available_positions(
+            placement_of(*this), Item::rank)[static_cast<std::size_t>(rank_position(rank_hud_location))];
         std::array<vosca_menu::OptionChoice, 4> choices;
         for (std::size_t i = 0; i < choices.size(); ++i) {
             const bool enabled = i == 0 || static_cast<int>(i) == rank_hud || location_free;
@@ -121,10 +120,10 @@ void Wizard::hud_page() {
         if (vosca_menu::option_row(tr(ja, "Display", "表示"), rank_hud, choices, display_tip)) {
             refresh_next_extend_choice();
         }
-        vosca_menu::option_row<2>(tr(ja, "Units", "単位"), rank_units,
-                                  {tr(ja, "Absolute", "実数"), tr(ja, "Percentage", "割合")},
-                                  tr(ja, "Absolute shows 0–255. Percentage scales it to 0–100. The game's difficulty is unchanged.",
-                                     "実数は0〜255、割合は0〜100で表示します。難易度は変わりません。"));
+        vosca_menu::option_row<2>(
+            tr(ja, "Units", "単位"), rank_units, {tr(ja, "Absolute", "実数"), tr(ja, "Percentage", "割合")},
+            tr(ja, "Absolute shows 0–255. Percentage scales it to 0–100. The game's difficulty is unchanged.",
+               "実数は0〜255、割合は0〜100で表示します。難易度は変わりません。"));
     }
     ImGui::PopID();
 
@@ -158,9 +157,9 @@ void Wizard::hud_page() {
                           "次のエクステンドに必要な得点を表示します。オフで非表示にします。"))) {
         next_extend_dirty = true;
     }
-    position_combo(ja, placement_of(*this), ja ? vosca_fps::label_ja : vosca_fps::label, "##fps-position", Item::fps,
-                   fps_position,
-                   tr(ja, "Game updates per second, not the display refresh rate.", "ゲーム内の毎秒の更新回数を表示します。"));
+    position_combo(
+        ja, placement_of(*this), ja ? vosca_fps::label_ja : vosca_fps::label, "##fps-position", Item::fps, fps_position,
+        tr(ja, "Game updates per second, not the display refresh rate.", "ゲーム内の毎秒の更新回数を表示します。"));
     position_combo(ja, placement_of(*this), tr(ja, "Credits", "クレジット"), "##credits-position", Item::credits,
                    credits_position,
                    tr(ja, "Move or hide the original credit count.", "クレジット表示を移動・非表示にします。"));
@@ -190,8 +189,8 @@ void Wizard::hud_page() {
                      tr(ja, "Show attack and damage areas. F10 switches this on or off during play.",
                         "攻撃やダメージの当たり判定を表示します。プレイ中はF10で切り替えます。"));
     if (settings_ini.get("display", std::string(vosca_hitboxes::key), "false") == "true") {
-        const int stored =
-            vocabulary_index(vosca_hitboxes::style_values, settings_ini.get("display", std::string(vosca_hitboxes::style_key), ""));
+        const int stored = vocabulary_index(vosca_hitboxes::style_values,
+                                            settings_ini.get("display", std::string(vosca_hitboxes::style_key), ""));
         int style = stored < 0 ? 0 : stored;
         if (vosca_menu::option_row(tr(ja, "Style", "表示方法"), style,
                                    ja ? vosca_hitboxes::style_names_ja : vosca_hitboxes::style_names,

@@ -29,8 +29,8 @@ PlayLayout play_layout(const PlayMetrics& m) {
     layout.play_scale = h >= 300 ? 4 : 3;
 
     const float frame_with_spacing = m.frame_height + layout.spacing_y;
-    const float rest = h - 2 * layout.choice_height - layout.play_height - 2 * m.text_line_height -
-                       frame_with_spacing - 4 * layout.spacing_y;
+    const float rest = h - 2 * layout.choice_height - layout.play_height - 2 * m.text_line_height - frame_with_spacing -
+                       4 * layout.spacing_y;
     layout.gap = std::clamp(std::floor(rest / 4), 0.0f, 45.0f);
 
     layout.toggle_padding_y = h < 210 ? 4.0f : 6.0f;
@@ -55,8 +55,8 @@ PractiseLayout practise_layout(float width, float height, float text_line_height
     layout.tall = height >= 340;
     layout.label_width = width >= 600 ? 146.0f : 116.0f;
     layout.spacing = layout.tall ? 8.0f : 3.0f;
-    layout.row_height = layout.tall ? std::min((height - 128) / 6, 46.0f)
-                                    : std::clamp(std::floor((height - 52) / 6), 22.0f, 32.0f);
+    layout.row_height =
+        layout.tall ? std::min((height - 128) / 6, 46.0f) : std::clamp(std::floor((height - 52) / 6), 22.0f, 32.0f);
     layout.padding_y = std::max((layout.row_height - text_line_height) / 2, 0.0f);
 
     const float d = layout.label_width;

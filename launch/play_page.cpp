@@ -50,10 +50,11 @@ void show_scoring_tooltip(bool japanese, bool mixed) {
                "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。");
     if (mixed) {
         text += '\n';
-        text += tr(japanese,
-                   "Older individual settings were mixed, so Original is active. Choose Fixed to "
-                   "enable all three.",
-                   "以前の個別設定が混在しているため、オリジナルを使用します。すべて有効にするには修正版を選んでください。");
+        text += tr(
+            japanese,
+            "Older individual settings were mixed, so Original is active. Choose Fixed to "
+            "enable all three.",
+            "以前の個別設定が混在しているため、オリジナルを使用します。すべて有効にするには修正版を選んでください。");
     }
     show_tooltip(text, 25 * ImGui::GetFontSize());
 }
@@ -111,8 +112,9 @@ void Wizard::ready_page() {
     const bool installed = edition == Game::arcade ? arcade_installed : saturn_installed;
     if (installed) {
         // Play.
-        const char* play_label = edition == Game::arcade ? tr(ja, "Play (Arcade)###play", "プレイ（アーケード版）###play")
-                                                         : tr(ja, "Play (Saturn)###play", "プレイ（サターン版）###play");
+        const char* play_label = edition == Game::arcade
+                                     ? tr(ja, "Play (Arcade)###play", "プレイ（アーケード版）###play")
+                                     : tr(ja, "Play (Saturn)###play", "プレイ（サターン版）###play");
         if (art.button(play_label, ImVec2(ImGui::GetContentRegionAvail().x, layout.play_height), true,
                        layout.play_scale, true)) {
             launch(edition, false, std::filesystem::path(), false, false);
@@ -147,10 +149,10 @@ void Wizard::ready_page() {
 
         // What recording means for this run.
         const char* required = tr(ja, "Required for replay uploads.", "リプレイの送信には記録が必要です。");
-        const char* state = !recording ? tr(ja, "Load state available. No score submission.",
-                                                "ロード可。スコア送信なし。")
-                            : sharing_scores() ? tr(ja, "Sharing on. Load state disabled.", "公開オン。ロード不可。")
-                                               : tr(ja, "Local only. Load state disabled.", "ローカル保存。ロード不可。");
+        const char* state =
+            !recording ? tr(ja, "Load state available. No score submission.", "ロード可。スコア送信なし。")
+            : sharing_scores() ? tr(ja, "Sharing on. Load state disabled.", "公開オン。ロード不可。")
+                               : tr(ja, "Local only. Load state disabled.", "ローカル保存。ロード不可。");
         ImGui::SameLine();
         ImGui::PushFont(nullptr, 16.0f);
         const float room = ImGui::GetContentRegionAvail().x;

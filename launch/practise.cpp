@@ -6,9 +6,9 @@ namespace practise {
 
 std::string encode(const Options& options) {
     std::ostringstream out;
-    out << options.stage << ' ' << options.rank << ' ' << options.shot << ' ' << options.bombs << ' '
-        << options.lives << ' ' << (options.start_at_boss ? "boss" : "stage") << ' '
-        << (options.repeat ? "repeat" : "continue") << ' ' << options.ship;
+    out << options.stage << ' ' << options.rank << ' ' << options.shot << ' ' << options.bombs << ' ' << options.lives
+        << ' ' << (options.start_at_boss ? "boss" : "stage") << ' ' << (options.repeat ? "repeat" : "continue") << ' '
+        << options.ship;
     return out.str();
 }
 

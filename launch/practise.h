@@ -8,12 +8,12 @@
 namespace practise {
 
 struct Options {
-    int stage = 1;  // 1 to 6
-    int ship = 1;   // 1 to 4, index into `ships` plus 1
-    int rank = 24;  // start rank, 0 to 255
-    int shot = 0;   // shot power, 0 to 5
-    int bombs = 3;  // 0 to 99 in the text form
-    int lives = 3;  // 1 to 10
+    int stage = 1;               // 1 to 6
+    int ship = 1;                // 1 to 4, index into `ships` plus 1
+    int rank = 24;               // start rank, 0 to 255
+    int shot = 0;                // shot power, 0 to 5
+    int bombs = 3;               // 0 to 99 in the text form
+    int lives = 3;               // 1 to 10
     bool start_at_boss = false;  // else at the stage start
     bool repeat = true;          // after a clear or game over: same set-up again, else continue
 };

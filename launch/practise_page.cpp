@@ -43,8 +43,8 @@ void slider_column(float x, const PractiseLayout& layout, const char* label, int
 }
 
 // A row of two slider columns.
-void slider_row(float x0, const PractiseLayout& layout, const char* left, int& left_value, int left_low,
-                int left_high, const char* right, int& right_value, int right_low, int right_high) {
+void slider_row(float x0, const PractiseLayout& layout, const char* left, int& left_value, int left_low, int left_high,
+                const char* right, int& right_value, int right_low, int right_high) {
     slider_column(x0, layout, left, left_value, left_low, left_high);
     ImGui::SameLine();
     slider_column(x0 + layout.second_column_x, layout, right, right_value, right_low, right_high);
@@ -54,8 +54,7 @@ void slider_row(float x0, const PractiseLayout& layout, const char* left, int& l
 
 void Wizard::practise_page() {
     const bool ja = japanese;
-    const bool installed =
-        play_edition && (*play_edition == Game::arcade ? arcade_installed : saturn_installed);
+    const bool installed = play_edition && (*play_edition == Game::arcade ? arcade_installed : saturn_installed);
     if (!installed) {
         body_text(tr(ja, "Choose an installed edition above or add game files.",
                      "上でバージョンを選択するか、データを追加してください。"),
@@ -103,8 +102,7 @@ void Wizard::practise_page() {
         boss = false;
     }
     ImGui::SameLine();
-    if (art.button(tr(ja, "Boss###boss", "ボス###boss"), ImVec2(layout.pair_width, r), setup.start_at_boss, 2,
-                   false)) {
+    if (art.button(tr(ja, "Boss###boss", "ボス###boss"), ImVec2(layout.pair_width, r), setup.start_at_boss, 2, false)) {
         boss = true;
     }
     ImGui::PopID();
@@ -119,8 +117,8 @@ void Wizard::practise_page() {
         } else {
             ImGui::SameLine();
         }
-        if (art.button(practise::ships[static_cast<std::size_t>(i)], ImVec2(layout.ship_width, r),
-                       setup.ship == i + 1, 2, false)) {
+        if (art.button(practise::ships[static_cast<std::size_t>(i)], ImVec2(layout.ship_width, r), setup.ship == i + 1,
+                       2, false)) {
             setup.ship = i + 1;
         }
     }
@@ -142,8 +140,8 @@ void Wizard::practise_page() {
         setup.repeat = true;
     }
     ImGui::SameLine();
-    if (art.button(tr(ja, "Continue###continue", "続ける###continue"), ImVec2(layout.pair_width, r), !setup.repeat,
-                   2, false)) {
+    if (art.button(tr(ja, "Continue###continue", "続ける###continue"), ImVec2(layout.pair_width, r), !setup.repeat, 2,
+                   false)) {
         setup.repeat = false;
     }
     ImGui::PopID();

@@ -71,9 +71,7 @@ WindowBorders usable_borders(bool bounds_read, bool fullscreen, std::optional<Wi
 
 WindowArea available_window_area(int usable_width, int usable_height, const WindowBorders& b) {
     // 64-bit on the way, so extreme border answers cannot overflow.
-    const auto clamp_int = [](long long v) {
-        return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-    };
+    const auto clamp_int = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
     return {clamp_int(static_cast<long long>(usable_width) - b.left - b.right),
             clamp_int(static_cast<long long>(usable_height) - b.top - b.bottom)};
 }
@@ -128,8 +126,7 @@ std::array<bool, 6> available_positions(const HudPlacement& p, vosca_hud::Item i
     std::array<bool, 6> free{};
     for (std::size_t position = 0; position < free.size(); ++position) {
         const auto wanted = static_cast<Position>(position);
-        bool ok = wanted == Position::off ||
-                  !(wanted == Position::top_right && p.p2_prompt == Position::top_right);
+        bool ok = wanted == Position::off || !(wanted == Position::top_right && p.p2_prompt == Position::top_right);
         for (std::size_t other = 0; other < shown.size() && ok && wanted != Position::off; ++other) {
             if (other != static_cast<std::size_t>(item) && shown[other] == wanted) ok = false;
         }

@@ -79,10 +79,10 @@ void Wizard::sound_page() {
         const std::string word(vosca_audio::buffers[static_cast<std::size_t>(buffering)].value);
         save_preference("audio", "buffering", word.c_str());
     }
-    body_text(tr(ja,
-                 "Increase buffering if sound crackles or cuts out. Higher buffering may slightly delay sound effects.",
-                 "音が割れたり途切れたりする場合は「高」を選びます。効果音が少し遅れることがあります。"),
-              muted);
+    body_text(
+        tr(ja, "Increase buffering if sound crackles or cuts out. Higher buffering may slightly delay sound effects.",
+           "音が割れたり途切れたりする場合は「高」を選びます。効果音が少し遅れることがあります。"),
+        muted);
 
     ImGui::SeparatorText(tr(ja, "Music", "音楽"));
     bool disc_music = settings_ini.get("audio", "menu_music", "true") == "true";

@@ -8,9 +8,7 @@ namespace {
 
 const std::runtime_error invalid_board("Could not read the online leaderboard. Try refreshing it.");
 
-[[noreturn]] void invalid() {
-    throw invalid_board;
-}
+[[noreturn]] void invalid() { throw invalid_board; }
 
 // The body's lines without their line feeds. A line feed after the last
 // line is allowed; any other empty line is not (it would be an empty row).
@@ -98,7 +96,8 @@ ReplayBoard parse_replay_board(const std::string& body) {
         std::string_view rest = lines[i];
         OnlineRun run;
         const auto tab = rest.find('\t');
-        if (tab == std::string_view::npos || tab < 1 || tab > 10 || rest[0] == '0' || !all_digits(rest.substr(0, tab))) {
+        if (tab == std::string_view::npos || tab < 1 || tab > 10 || rest[0] == '0' ||
+            !all_digits(rest.substr(0, tab))) {
             invalid();
         }
         run.rank = std::string(rest.substr(0, tab));

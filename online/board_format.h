@@ -15,12 +15,12 @@ namespace setup {
 
 // One leaderboard row.
 struct OnlineRun {
-    std::string id{};      // 32 lowercase hex digits, or empty: no downloadable replay
-    std::string pilot{};   // 1-20 of A-Z a-z 0-9 space . _ -
-    std::string score{};   // 1-15 of 0-9 and ",", as the service formats it
-    std::string detail{};  // 1-256 bytes, no tab, CR, LF, "<" or ">"
-    std::string rank{};    // 1-10 digits, not starting with "0"; empty off a board
-    std::int32_t ship = 0;   // 1-4; 0 none
+    std::string id{};       // 32 lowercase hex digits, or empty: no downloadable replay
+    std::string pilot{};    // 1-20 of A-Z a-z 0-9 space . _ -
+    std::string score{};    // 1-15 of 0-9 and ",", as the service formats it
+    std::string detail{};   // 1-256 bytes, no tab, CR, LF, "<" or ">"
+    std::string rank{};     // 1-10 digits, not starting with "0"; empty off a board
+    std::int32_t ship = 0;  // 1-4; 0 none
     bool unverified = false;
     std::int32_t stage = 0;    // 1-6; 0 none
     std::int32_t edition = 0;  // 0 unset, 1 arcade, 2 Saturn
@@ -29,7 +29,7 @@ struct OnlineRun {
 // One service page of a board.
 struct ReplayBoard {
     std::vector<OnlineRun> runs{};  // service order, at most 100
-    bool more = false;            // the service has a further page
+    bool more = false;              // the service has a further page
     std::string message{};          // where the rows came from; empty for a fresh page
 };
 

@@ -15,8 +15,6 @@ void Wizard::import_replay(const std::filesystem::path&) {}
 
 void Wizard::export_replay(const std::filesystem::path&) {}
 
-void Wizard::request_board(std::uint32_t page_number, bool) {
-    board_page = page_number;
-}
+void Wizard::request_board(std::uint32_t page_number, bool) { board_page = page_number; }
 
 }  // namespace setup

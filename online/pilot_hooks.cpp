@@ -5,12 +5,8 @@
 
 namespace setup {
 
-bool Wizard::pilot_linked() const {
-    return false;
-}
+bool Wizard::pilot_linked() const { return false; }
 
-bool Wizard::sharing_scores() const {
-    return pilot_linked() && !settings_ini.score_queue().empty();
-}
+bool Wizard::sharing_scores() const { return pilot_linked() && !settings_ini.score_queue().empty(); }
 
 }  // namespace setup

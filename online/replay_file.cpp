@@ -27,9 +27,7 @@ std::uint32_t u32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-std::uint16_t u16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -40,13 +38,9 @@ void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-std::size_t header_size(int version) {
-    return version == 1 ? 10 : version <= 4 ? 11 : 12;
-}
+std::size_t header_size(int version) { return version == 1 ? 10 : version <= 4 ? 11 : 12; }
 
-[[noreturn]] void fail(const char* message) {
-    throw std::runtime_error(message);
-}
+[[noreturn]] void fail(const char* message) { throw std::runtime_error(message); }
 
 bool content_allowed(int version, const Tape& t, bool bit6) {
     if (version == 6 && t.arcade) return false;
@@ -58,18 +52,14 @@ bool content_allowed(int version, const Tape& t, bool bit6) {
         return true;
     }
     switch (version) {
-        case 1:
-            return true;
-        case 3:
-            return t.arcade && (t.options == 8 || t.options == 16 || t.options == 24);
-        case 4:
-            return !t.arcade && t.options == 7;
-        case 5:
-        case 6:
-            if (!difficulty_ok) return false;
-            return t.arcade ? (t.options & ~0x18) == 0 : (t.options == 0 || t.options == 7);
-        default:
-            return false;  // version 2 always carries the ostrevan mode
+    case 1: return true;
+    case 3: return t.arcade && (t.options == 8 || t.options == 16 || t.options == 24);
+    case 4: return !t.arcade && t.options == 7;
+    case 5:
+    case 6:
+        if (!difficulty_ok) return false;
+        return t.arcade ? (t.options & ~0x18) == 0 : (t.options == 0 || t.options == 7);
+    default: return false;  // version 2 always carries the ostrevan mode
     }
 }
 

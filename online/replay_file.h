@@ -25,13 +25,13 @@ struct Tape {
     bool imra = false;    // flag bit 1: played with the extra ship
     bool bit2 = false;    // flag bits 2, 3 and 5 are kept and written back
     bool bit3 = false;
-    std::uint32_t duration = 0;  // frames, 1 to 1,296,000
+    std::uint32_t duration = 0;     // frames, 1 to 1,296,000
     std::vector<Change> changes{};  // frames strictly increasing
     bool needs_ship_files = false;  // flag bit 4
     bool bit5 = false;
-    bool ostrevan = false;  // flag bit 6 in versions 5 and 6; implied by version 2
-    std::uint8_t options = 0;  // bits 0-2 scoring fixes, bit 3 kept, bit 4 Saturn bullets
-    bool automated = false;  // flag bit 7: never uploaded
+    bool ostrevan = false;        // flag bit 6 in versions 5 and 6; implied by version 2
+    std::uint8_t options = 0;     // bits 0-2 scoring fixes, bit 3 kept, bit 4 Saturn bullets
+    bool automated = false;       // flag bit 7: never uploaded
     std::uint8_t difficulty = 0;  // 1 to 8; 0 when the file has none
     // Not stored: a Saturn tape read from a version 1 to 5 file, which keeps
     // a tape with a difficulty at version 5 when written back.

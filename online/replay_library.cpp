@@ -44,9 +44,9 @@ std::filesystem::path new_replay(const std::filesystem::path& root, bool arcade,
     if (!SDL_GetCurrentTime(&now) || !SDL_TimeToDateTime(now, &local, true)) {
         throw std::runtime_error("Could not read the clock to name the recording.");
     }
-    const std::string name = create_replay_folder(
-        replays, replay_stamp(local.year, local.month, local.day, local.hour, local.minute, local.second, arcade,
-                              imra, ostrevan));
+    const std::string name =
+        create_replay_folder(replays, replay_stamp(local.year, local.month, local.day, local.hour, local.minute,
+                                                   local.second, arcade, imra, ostrevan));
     return replays / utf8_path(name) / utf8_path(name + ".vkr");
 }
 

@@ -71,7 +71,8 @@ fs::path create_import_folder(const fs::path& data_folder, const std::function<s
         // to someone else and is never reused.
         std::error_code taken;
         if (fs::create_directory(folder, taken)) return folder;
-        if (taken && taken != std::errc::file_exists) throw fs::filesystem_error("Cannot create a folder", folder, taken);
+        if (taken && taken != std::errc::file_exists)
+            throw fs::filesystem_error("Cannot create a folder", folder, taken);
     }
 }
 

@@ -11,9 +11,7 @@ namespace {
 constexpr std::string_view points_end = " points\n";
 constexpr std::string_view separator = " \xC2\xB7 ";  // blank, middle dot, blank
 
-bool narrow(char c) {
-    return c == ' ' || c == ',' || c == '.';
-}
+bool narrow(char c) { return c == ' ' || c == ',' || c == '.'; }
 
 bool plus_number(std::string_view text) {
     return text.size() >= 2 && text[0] == '+' &&

@@ -50,10 +50,18 @@ std::vector<std::string> curl_arguments(const std::string& program, const std::v
                                         std::uint64_t max_bytes, std::uint32_t max_seconds) {
     // "--disable" must come first so no curlrc of the player's changes the
     // request. No "--fail": every status reaches us through --write-out.
-    std::vector<std::string> all = {program,         "--disable",  "--silent",
-                                    "--proto",       "=https",     "--connect-timeout",
-                                    "8",             "--max-time", std::to_string(max_seconds),
-                                    "--max-filesize", std::to_string(max_bytes), "--write-out",
+    std::vector<std::string> all = {program,
+                                    "--disable",
+                                    "--silent",
+                                    "--proto",
+                                    "=https",
+                                    "--connect-timeout",
+                                    "8",
+                                    "--max-time",
+                                    std::to_string(max_seconds),
+                                    "--max-filesize",
+                                    std::to_string(max_bytes),
+                                    "--write-out",
                                     "%{http_code}"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return all;
@@ -72,8 +80,7 @@ std::pair<std::string, std::string> transfer_http(std::vector<std::string> argum
 
     // curl ignores --max-filesize for a chunked reply, so the bound on what
     // we hold is ours: the body limit and the three status digits.
-    const std::uint64_t limit =
-        max_bytes > std::numeric_limits<std::uint64_t>::max() - 3 ? max_bytes : max_bytes + 3;
+    const std::uint64_t limit = max_bytes > std::numeric_limits<std::uint64_t>::max() - 3 ? max_bytes : max_bytes + 3;
     const Output out = read_output(process.get(), limit);
     if (out.too_long) {
         SDL_KillProcess(process.get(), true);

@@ -40,9 +40,7 @@ std::vector<ModeSize> distinct_modes(std::vector<ModeSize> modes) {
 
 namespace vosca_window_size {
 
-std::string size_label(Size size) {
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
+std::string size_label(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 int number(std::string_view text) {
     bool negative = false;

@@ -24,8 +24,8 @@ enum class Position : int {
 };
 
 // The stored keyword of each position, in value order.
-inline constexpr std::array<const char*, 6> position_values = {
-    "off", "top-center", "bottom-left", "bottom-right", "bottom-center", "top-right"};
+inline constexpr std::array<const char*, 6> position_values = {"off",          "top-center",    "bottom-left",
+                                                               "bottom-right", "bottom-center", "top-right"};
 
 // The position whose keyword equals `keyword` exactly (case and blanks
 // matter), else `fallback`.
@@ -75,8 +75,8 @@ namespace setup::output_resolution {
 
 // What the launcher window's display offers for fullscreen output.
 struct DisplayModes {
-    std::uint32_t display = 0;       // SDL display id; 0 when there is none
-    vosca_output::ModeSize desktop;  // 0 by 0 when unknown
+    std::uint32_t display = 0;                  // SDL display id; 0 when there is none
+    vosca_output::ModeSize desktop;             // 0 by 0 when unknown
     std::vector<vosca_output::ModeSize> modes;  // as distinct_modes orders them
 };
 

@@ -25,7 +25,11 @@ std::vector<Character> decode(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 1;
         char32_t code = length == 1 ? lead : lead & (0x7F >> length);
         bool valid = i + length <= text.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
@@ -51,11 +55,19 @@ bool wide(char32_t c) { return c >= 0x2E80; }
 
 bool ends_clause(char32_t c) {
     switch (c) {
-    case ',': case '.': case ';': case '!': case '?': case '"':
-    case 0x3001: case 0x3002: case 0xFF01: case 0xFF0C: case 0xFF0E: case 0xFF1F:
-        return true;
-    default:
-        return false;
+    case ',':
+    case '.':
+    case ';':
+    case '!':
+    case '?':
+    case '"':
+    case 0x3001:
+    case 0x3002:
+    case 0xFF01:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF1F: return true;
+    default: return false;
     }
 }
 
@@ -98,7 +110,9 @@ std::vector<std::string_view> wrap_lines(std::string_view text, float width, con
     const std::vector<Character> chars = decode(text);
     const std::size_t n = chars.size();
     const auto offset = [&](std::size_t i) { return i < n ? chars[i].offset : text.size(); };
-    const auto span = [&](std::size_t from, std::size_t to) { return text.substr(offset(from), offset(to) - offset(from)); };
+    const auto span = [&](std::size_t from, std::size_t to) {
+        return text.substr(offset(from), offset(to) - offset(from));
+    };
     const auto fits = [&](std::size_t from, std::size_t to) { return measure(span(from, to)) <= width; };
 
     std::vector<std::string_view> lines;
@@ -177,8 +191,7 @@ void body_text(std::string_view text, const ImVec4& colour) {
     ImGui::PopStyleColor();
 }
 
-ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max,
-                        float gap) {
+ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap) {
     const auto clamp = [](float value, float low, float high) { return std::max(low, std::min(value, high)); };
     const float left_aligned = clamp(item_min.x, view_min.x, view_max.x - size.x);
     const float top_aligned = clamp(item_min.y, view_min.y, view_max.y - size.y);
@@ -252,10 +265,9 @@ bool combo_with_tooltip(const char* label, const char* preview, const char* tool
     ImGui::PopID();
     const int frame = ImGui::GetFrameCount();
     const bool open = ImGui::BeginCombo(label, preview, flags);
-    const ImGuiHoveredFlags on_combo = ImGuiHoveredFlags_AllowWhenBlockedByPopup |
-                                       ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
-                                       ImGuiHoveredFlags_AllowWhenOverlappedByWindow |
-                                       ImGuiHoveredFlags_AllowWhenDisabled;
+    const ImGuiHoveredFlags on_combo =
+        ImGuiHoveredFlags_AllowWhenBlockedByPopup | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
+        ImGuiHoveredFlags_AllowWhenOverlappedByWindow | ImGuiHoveredFlags_AllowWhenDisabled;
     if (open || (storage->GetInt(gate, -2) == frame - 1 && ImGui::IsItemHovered(on_combo))) {
         storage->SetInt(gate, frame);
     } else {

@@ -58,8 +58,7 @@ void body_text(std::string_view text, const ImVec4& colour);
 // right, else to its left, and only when none of these fits below it. The
 // tooltip never covers the item itself, and leaves the controls under it
 // free while there is room elsewhere; it is kept inside the area.
-ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max,
-                        float gap);
+ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap);
 
 // Whether the last item may show its tooltip now: it is visible, not held,
 // hovered in the toolkit's tooltip sense (the pointer rested on it, or the
@@ -84,24 +83,23 @@ void setting_label(std::string_view label);
 // is closed, hovering shows `tooltip` (may be null), except in the frames
 // after the list was closed while the pointer stayed on the combo: the
 // tooltip waits until the pointer has left the combo for one frame.
-bool combo_with_tooltip(const char* label, const char* preview, const char* tooltip,
-                        ImGuiComboFlags flags = 0);
+bool combo_with_tooltip(const char* label, const char* preview, const char* tooltip, ImGuiComboFlags flags = 0);
 
 // Placement of an option row's radio buttons (see vosca_menu::option_row).
 // All values are screen pixels.
 struct OptionRowMetrics {
-    float x0 = 0;            // the cursor's x before the label: the start of the line
-    float avail = 0;         // available content width before the label
+    float x0 = 0;     // the cursor's x before the label: the start of the line
+    float avail = 0;  // available content width before the label
     float label_width = 0;
     float item_spacing = 0;  // ItemSpacing.x
     float box = 0;           // radio circle and its gap: frame height + ItemInnerSpacing.x
 };
 
 struct OptionRowPlan {
-    float column = 0;                    // label column, from x0
-    bool beside_label = false;           // the first radio stays on the label's line
-    std::vector<bool> new_line;          // choice i starts a new line
-    std::vector<float> x;                // choice i's left edge
+    float column = 0;            // label column, from x0
+    bool beside_label = false;   // the first radio stays on the label's line
+    std::vector<bool> new_line;  // choice i starts a new line
+    std::vector<float> x;        // choice i's left edge
 };
 
 // Lays out `count` choices of the given text widths: the radios sit
@@ -131,8 +129,7 @@ bool option_row(std::string_view label, int& value, std::span<const OptionChoice
 
 // The same with every choice enabled.
 template <std::size_t N>
-bool option_row(std::string_view label, int& value, const std::array<const char*, N>& names,
-                const char* tooltip) {
+bool option_row(std::string_view label, int& value, const std::array<const char*, N>& names, const char* tooltip) {
     std::array<OptionChoice, N> choices;
     for (std::size_t i = 0; i < N; ++i) choices[i].name = names[i];
     return option_row(label, value, std::span<const OptionChoice>(choices), tooltip);

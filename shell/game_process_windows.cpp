@@ -82,8 +82,7 @@ struct InheritedHandles {
     HANDLE add(HANDLE source) {
         if (source == nullptr || source == INVALID_HANDLE_VALUE) return nullptr;
         HANDLE copy = nullptr;
-        if (!DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), &copy, 0, TRUE,
-                             DUPLICATE_SAME_ACCESS)) {
+        if (!DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
             return nullptr;
         }
         handles.push_back(copy);
@@ -148,8 +147,9 @@ std::unique_ptr<GameProcess> GameProcess::start(const Options& options) {
 
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE,
-                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, block.empty() ? nullptr : block.data(),
-                        directory.empty() ? nullptr : directory.c_str(), &info.StartupInfo, &started)) {
+                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                        block.empty() ? nullptr : block.data(), directory.empty() ? nullptr : directory.c_str(),
+                        &info.StartupInfo, &started)) {
         return nullptr;
     }
     CloseHandle(started.hThread);

@@ -12,9 +12,7 @@ namespace {
 
 // The extra ship counts only with all three files proven, as the launch and
 // the Saturn ship image need them.
-bool imra_files_installed(const std::filesystem::path& folder) {
-    return ps_disc::installed(folder);
-}
+bool imra_files_installed(const std::filesystem::path& folder) { return ps_disc::installed(folder); }
 
 }  // namespace
 
@@ -44,12 +42,8 @@ void Wizard::refresh_games() {
     imra_installed = imra_files_installed(data / "ps1-imra");
 }
 
-int Wizard::practise_ship_count() const {
-    return setup::practise_ship_count(imra_installed, settings_ini);
-}
+int Wizard::practise_ship_count() const { return setup::practise_ship_count(imra_installed, settings_ini); }
 
-int Wizard::practise_bomb_limit() const {
-    return setup::practise_bomb_limit(settings_ini);
-}
+int Wizard::practise_bomb_limit() const { return setup::practise_bomb_limit(settings_ini); }
 
 }  // namespace setup

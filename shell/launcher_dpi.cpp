@@ -9,13 +9,9 @@ namespace setup {
 
 namespace {
 
-int ceil_int(double value) {
-    return static_cast<int>(std::ceil(value));
-}
+int ceil_int(double value) { return static_cast<int>(std::ceil(value)); }
 
-int limit(int value, int avail) {
-    return value <= 0 ? 1 : std::min(value, avail);
-}
+int limit(int value, int avail) { return value <= 0 ? 1 : std::min(value, avail); }
 
 }  // namespace
 

@@ -13,11 +13,11 @@ struct Bounds {
 };
 
 struct DpiFit {
-    float scale = 1.0f;          // the interface scale u, also the render scale
-    int min_w = 1, min_h = 1;    // the window's minimum size
+    float scale = 1.0f;        // the interface scale u, also the render scale
+    int min_w = 1, min_h = 1;  // the window's minimum size
     int start_w = 1, start_h = 1;
-    bool centre = false;         // bounds were read: place the start size centred
-    int x = 0, y = 0;            // the centred position
+    bool centre = false;  // bounds were read: place the start size centred
+    int x = 0, y = 0;     // the centred position
     int avail_w = 1, avail_h = 1;
     int area_w = 960, area_h = 660;  // the whole usable area, limit of later resizes
 };

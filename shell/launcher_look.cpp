@@ -64,12 +64,12 @@ void apply_launcher_style() {
     const ImVec4 frame(0.115f, 0.16f, 0.225f, 1.0f);
     c[ImGuiCol_FrameBg] = c[ImGuiCol_TitleBgActive] = c[ImGuiCol_Button] = c[ImGuiCol_Header] = frame;
     const ImVec4 hot(0.32f, 0.16f, 0.105f, 1.0f);
-    for (ImGuiCol col : {ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive, ImGuiCol_ButtonHovered,
-                         ImGuiCol_ButtonActive, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive}) {
+    for (ImGuiCol col : {ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive,
+                         ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive}) {
         c[col] = hot;
     }
-    for (ImGuiCol col : {ImGuiCol_CheckMark, ImGuiCol_SliderGrab, ImGuiCol_SliderGrabActive,
-                         ImGuiCol_PlotHistogram, ImGuiCol_NavCursor}) {
+    for (ImGuiCol col : {ImGuiCol_CheckMark, ImGuiCol_SliderGrab, ImGuiCol_SliderGrabActive, ImGuiCol_PlotHistogram,
+                         ImGuiCol_NavCursor}) {
         c[col] = accent;
     }
     c[ImGuiCol_TableHeaderBg] = ImVec4(0.085f, 0.13f, 0.2f, 1.0f);

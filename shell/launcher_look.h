@@ -9,9 +9,9 @@ struct SDL_Texture;
 
 namespace setup {
 
-inline constexpr ImVec4 accent{1.0f, 0.764f, 0.35f, 1.0f};       // highlighted text
-inline constexpr ImVec4 muted{0.77f, 0.83f, 0.88f, 1.0f};        // secondary text
-inline constexpr ImVec4 error_color{1.0f, 0.71f, 0.59f, 1.0f};   // error lines
+inline constexpr ImVec4 accent{1.0f, 0.764f, 0.35f, 1.0f};      // highlighted text
+inline constexpr ImVec4 muted{0.77f, 0.83f, 0.88f, 1.0f};       // secondary text
+inline constexpr ImVec4 error_color{1.0f, 0.71f, 0.59f, 1.0f};  // error lines
 
 // Loads the interface font (the optional font file beside the launcher, else
 // the embedded regular face) with the accent and Japanese faces merged into

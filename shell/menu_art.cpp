@@ -13,9 +13,7 @@ namespace setup::menu {
 
 namespace {
 
-constexpr ImU32 packed(std::uint32_t rgb) {
-    return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-}
+constexpr ImU32 packed(std::uint32_t rgb) { return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255); }
 
 // Palette index of pixel (column, row) of an 8x8 cell: the left pixel of
 // each byte is its high nibble.
@@ -30,8 +28,8 @@ void draw_cell(float x, float y, int scale, const std::uint8_t* cell, int column
         for (int column = 0; column < columns; ++column) {
             const int index = cell_pixel(cell, column, row);
             if (index == 0) continue;
-            const std::uint32_t rgb = (warm && index >= 8 && index <= 13) ? score_notice::warm[index - 8]
-                                                                          : score_notice::hud_ink[index];
+            const std::uint32_t rgb =
+                (warm && index >= 8 && index <= 13) ? score_notice::warm[index - 8] : score_notice::hud_ink[index];
             fill(x + column * side, y + row * side, side, rgb);
         }
     }
@@ -88,8 +86,8 @@ int legend_units(std::string_view text) {
     return units;
 }
 
-LegendLayout layout_legend(ImVec2 min, ImVec2 max, std::string_view label, int scale, bool centred,
-                           bool icon_wanted, bool have_icon, const MeasureText& measure) {
+LegendLayout layout_legend(ImVec2 min, ImVec2 max, std::string_view label, int scale, bool centred, bool icon_wanted,
+                           bool have_icon, const MeasureText& measure) {
     LegendLayout out;
     out.text = legend_text(label);
     const int units = legend_units(out.text);
@@ -179,8 +177,7 @@ void Art::legend(ImVec2 min, ImVec2 max, std::string_view text, int scale, bool 
     if (layout.icon) draw_icon_tile(layout.icon_pos.x, layout.icon_pos.y, layout.scale, game_icon_tile->data(), fill);
     if (layout.text.empty()) return;
     if (layout.pixel_font) {
-        const std::uint8_t* glyphs =
-            game_font ? game_font->data() : menu_tiles::startup_font().data();
+        const std::uint8_t* glyphs = game_font ? game_font->data() : menu_tiles::startup_font().data();
         draw_pixel_text(layout.text_pos.x, layout.text_pos.y, layout.text, layout.scale, glyphs, highlighted, fill);
         return;
     }

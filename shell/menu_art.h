@@ -74,8 +74,8 @@ struct LegendLayout {
 // 2) or 34 pixels, shrunk to the box width. The icon tile is placed before a
 // centred text when asked for, held (`have_icon`) and 14 x scale plus the
 // text fits. `measure` is asked only for the ImGui font.
-LegendLayout layout_legend(ImVec2 min, ImVec2 max, std::string_view label, int scale, bool centred,
-                           bool icon_wanted, bool have_icon, const MeasureText& measure);
+LegendLayout layout_legend(ImVec2 min, ImVec2 max, std::string_view label, int scale, bool centred, bool icon_wanted,
+                           bool have_icon, const MeasureText& measure);
 
 // Draws printable ASCII `text` from top-left (x, y) with a 3040-byte glyph
 // table: a space advances 4 x scale, a comma or full stop draws its left 4

@@ -112,11 +112,8 @@ void Wizard::show_page(Page next) {
         refresh_replays();
         if (next == Page::leaderboards && !board_task.valid()) request_board(board_page, true);
         break;
-    case Page::files:
-        next_badge_refresh = 0;
-        break;
-    default:
-        break;
+    case Page::files: next_badge_refresh = 0; break;
+    default: break;
     }
 
     capture_control = -1;
@@ -130,7 +127,8 @@ bool Wizard::save_options() {
     try {
         if (page == Page::graphics) {
             settings_ini.set("display", "vsync", vsync_names[static_cast<std::size_t>(vsync)]);
-            settings_ini.set("display", "crt_filter", std::string(vosca_crt::keys[static_cast<std::size_t>(crt_filter)]));
+            settings_ini.set("display", "crt_filter",
+                             std::string(vosca_crt::keys[static_cast<std::size_t>(crt_filter)]));
             settings_ini.set("display", "reflex", reflex_names[static_cast<std::size_t>(reflex)]);
             if (reduce_input_delay_dirty) {
                 const char* word = reduce_input_delay ? "true" : "false";
@@ -140,7 +138,8 @@ bool Wizard::save_options() {
             settings_ini.set("display", "picture_scale",
                              std::string(vosca_picture::values[static_cast<std::size_t>(picture_scale)]));
             settings_ini.set("display", "fullscreen", window_mode == 0 ? "false" : "true");
-            if (window_mode != 0) settings_ini.set("display", "exclusive_fullscreen", window_mode == 2 ? "true" : "false");
+            if (window_mode != 0)
+                settings_ini.set("display", "exclusive_fullscreen", window_mode == 2 ? "true" : "false");
             settings_ini.save();
             reduce_input_delay_dirty = false;
             return true;
@@ -148,7 +147,8 @@ bool Wizard::save_options() {
         if (page == Page::sound) {
             settings_ini.set("audio", "volume", std::to_string(volume));
             for (std::size_t i = 0; i < vosca_audio::controls.size(); ++i) {
-                settings_ini.set("audio", std::string(vosca_audio::controls[i].key), std::to_string(channel_volumes[i]));
+                settings_ini.set("audio", std::string(vosca_audio::controls[i].key),
+                                 std::to_string(channel_volumes[i]));
             }
             settings_ini.save();
             return true;
@@ -178,7 +178,8 @@ bool Wizard::save_options() {
                 static_cast<int>(p2_prompt_position), position_word(p2_prompt_position));
             if (next_extend_dirty) {
                 copy.set("display", "next_extend_location", position_word(next_extend_position));
-                copy.set("display", "next_extend", next_extend_position != vosca_extend::Position::off ? "true" : "false");
+                copy.set("display", "next_extend",
+                         next_extend_position != vosca_extend::Position::off ? "true" : "false");
                 changed = true;
             }
             if (!changed) return true;
@@ -195,7 +196,9 @@ bool Wizard::save_options() {
 }
 
 void Wizard::load_choices() {
-    const auto display = [&](const char* key, const char* fallback) { return settings_ini.get("display", key, fallback); };
+    const auto display = [&](const char* key, const char* fallback) {
+        return settings_ini.get("display", key, fallback);
+    };
 
     if (display("fullscreen", "false") != "true") {
         window_mode = 0;
@@ -249,7 +252,8 @@ void Wizard::refresh_next_extend_choice() {
     } else if (settings_ini.get("display", "next_extend", "false") == "true") {
         // Keep clear of the rank display's corner.
         const bool rank_bottom_right = rank_hud_location == 1 && rank_hud != 0;
-        next_extend_position = rank_bottom_right ? vosca_extend::Position::bottom_left : vosca_extend::Position::bottom_right;
+        next_extend_position =
+            rank_bottom_right ? vosca_extend::Position::bottom_left : vosca_extend::Position::bottom_right;
     } else {
         next_extend_position = vosca_extend::Position::off;
     }

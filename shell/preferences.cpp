@@ -16,9 +16,7 @@ constexpr const char* unreadable_message =
     "Could not update your settings. Close any other copy of the game and try again.";
 constexpr const char* not_a_file_message = "Could not save your choices. The settings file cannot be written.";
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The whole file, or nothing when it does not exist. A file that exists but
 // cannot be read gives std::nullopt too; `exists` tells the two apart, and
@@ -111,8 +109,7 @@ Preferences::Preferences(std::filesystem::path file_path) : file(std::move(file_
     }
 }
 
-std::string Preferences::get(const std::string& section, const std::string& key,
-                             const std::string& fallback) const {
+std::string Preferences::get(const std::string& section, const std::string& key, const std::string& fallback) const {
     const auto found_section = values.find(section);
     if (found_section == values.end()) return fallback;
     const auto found_key = found_section->second.find(key);
@@ -177,8 +174,6 @@ void Preferences::save() {
     pending.clear();
 }
 
-bool Preferences::online_enabled(const char* key) const {
-    return get("online", key, "false") == "true";
-}
+bool Preferences::online_enabled(const char* key) const { return get("online", key, "false") == "true"; }
 
 }  // namespace setup

@@ -5,8 +5,6 @@
 
 namespace setup {
 
-void ProcessDeleter::operator()(SDL_Process* process) const {
-    SDL_DestroyProcess(process);
-}
+void ProcessDeleter::operator()(SDL_Process* process) const { SDL_DestroyProcess(process); }
 
 }  // namespace setup

@@ -6,9 +6,7 @@
 
 namespace setup {
 
-std::string system_curl() {
-    return "/usr/bin/curl";
-}
+std::string system_curl() { return "/usr/bin/curl"; }
 
 ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
     const SDL_PropertiesID props = SDL_CreateProperties();
@@ -20,12 +18,11 @@ ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
 
     // SDL copies the vector while it creates the process, so the caller's
     // strings need to live only for this call.
-    const bool ok =
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args)) &&
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL) &&
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER,
-                              pipe_stdout ? SDL_PROCESS_STDIO_APP : SDL_PROCESS_STDIO_NULL) &&
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
+    const bool ok = SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args)) &&
+                    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL) &&
+                    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER,
+                                          pipe_stdout ? SDL_PROCESS_STDIO_APP : SDL_PROCESS_STDIO_NULL) &&
+                    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
     if (!ok) return nullptr;
     return ChildProcess(SDL_CreateProcessWithProperties(props));
 }

@@ -33,8 +33,8 @@ ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
 }
 
 int curl_exit_code(SDL_Process* process) {
-    const auto pid = static_cast<DWORD>(
-        SDL_GetNumberProperty(SDL_GetProcessProperties(process), SDL_PROP_PROCESS_PID_NUMBER, 0));
+    const auto pid =
+        static_cast<DWORD>(SDL_GetNumberProperty(SDL_GetProcessProperties(process), SDL_PROP_PROCESS_PID_NUMBER, 0));
     HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (handle == nullptr) return -1;
     DWORD code = 0;

@@ -73,8 +73,8 @@ ScratchFile::ScratchFile(const fs::path& target, const char* error_sentence) {
     for (;;) {
         path_ = target;
         path_ += "." + std::to_string(SDL_GetPerformanceCounter()) + ".new";
-        const HANDLE handle = CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             lock_ = ScratchLock(as_value(handle));
             return;

@@ -27,21 +27,59 @@ namespace fs = std::filesystem;
 // section. Everything else (online, replays, unknown sections and keys) is the
 // player's and stays.
 constexpr std::array<std::string_view, 27> display_keys = {
-    "rank_hud", "rank_units", "show_enemy_base_points", "show_enemy_awarded_points", "show_pickup_points",
-    "show_boss_health", "show_enemy_health", "rank_hud_location", "next_extend", "next_extend_location",
-    "fps_position", "credits_position", "p2_prompt_position", "hitboxes", "hitboxes_style", "vsync", "reflex",
-    "reduce_input_delay", "early_sprites", "arcade_early_sprites", "preview_sprites", "picture_scale",
-    "crt_filter", "fullscreen", "exclusive_fullscreen", "scale", "window_size",
+    "rank_hud",
+    "rank_units",
+    "show_enemy_base_points",
+    "show_enemy_awarded_points",
+    "show_pickup_points",
+    "show_boss_health",
+    "show_enemy_health",
+    "rank_hud_location",
+    "next_extend",
+    "next_extend_location",
+    "fps_position",
+    "credits_position",
+    "p2_prompt_position",
+    "hitboxes",
+    "hitboxes_style",
+    "vsync",
+    "reflex",
+    "reduce_input_delay",
+    "early_sprites",
+    "arcade_early_sprites",
+    "preview_sprites",
+    "picture_scale",
+    "crt_filter",
+    "fullscreen",
+    "exclusive_fullscreen",
+    "scale",
+    "window_size",
 };
 constexpr std::array<std::string_view, 6> audio_keys = {
     "volume", "buffering", "menu_music", "music_volume", "effects_volume", "menu_volume",
 };
 constexpr std::array<std::string_view, 4> touch_keys = {"controls", "size", "menu_button", "style"};
 constexpr std::array<std::string_view, 20> game_keys = {
-    "prevent_arcade_slowdown", "no_slowdown", "ostrevan_no_slowdown", "enable_imra", "saturn_imra",
-    "arcade_imra", "ostrevan_imra", "arcade_quick_boot", "saturn_fast_loading", "scoring_fixes",
-    "ostrevan_bonus_step", "ostrevan_bonus_cap", "ostrevan_bomb_stock", "arcade_difficulty", "saturn_difficulty",
-    "arcade_saturn_music", "arcade_saturn_bullets", "ostrevan_saturn_music", "ostrevan_saturn_bullets", "language",
+    "prevent_arcade_slowdown",
+    "no_slowdown",
+    "ostrevan_no_slowdown",
+    "enable_imra",
+    "saturn_imra",
+    "arcade_imra",
+    "ostrevan_imra",
+    "arcade_quick_boot",
+    "saturn_fast_loading",
+    "scoring_fixes",
+    "ostrevan_bonus_step",
+    "ostrevan_bonus_cap",
+    "ostrevan_bomb_stock",
+    "arcade_difficulty",
+    "saturn_difficulty",
+    "arcade_saturn_music",
+    "arcade_saturn_bullets",
+    "ostrevan_saturn_music",
+    "ostrevan_saturn_bullets",
+    "language",
 };
 
 struct DefaultLine {
@@ -280,8 +318,8 @@ bool recover(const fs::path& data_folder, const fs::path& folder) {
         try {
             const Snapshot now = read_ini(work.file);
             states[i] = now == Snapshot{true, work.text} ? State::fresh
-                        : now == work.snapshot          ? State::old
-                                                        : State::other;
+                        : now == work.snapshot           ? State::old
+                                                         : State::other;
         } catch (const std::exception&) {
             states[i] = State::other;
         }

@@ -32,9 +32,7 @@ bool edition_installed(const Wizard& w) {
     return *w.play_edition == Game::arcade ? w.arcade_installed : w.saturn_installed;
 }
 
-bool capturing(const Wizard& w) {
-    return w.capture_control >= 0 || w.quick_setup.step >= 0;
-}
+bool capturing(const Wizard& w) { return w.capture_control >= 0 || w.quick_setup.step >= 0; }
 
 frame::Terms frame_terms(Wizard& w, float side_margin) {
     frame::Terms t;
@@ -95,17 +93,21 @@ void tab_bar(Wizard& w, const frame::Terms& t, Page& target) {
     if (t.menu_look) {
         ImGui::PushFont(ja ? nullptr : w.heading_font, 20.0f);
         float label_sum = 0;
-        for (const frame::Tab& tab : frame::tabs) label_sum += ImGui::CalcTextSize(text(ja, tab.english, tab.japanese)).x + 2.0f;
+        for (const frame::Tab& tab : frame::tabs)
+            label_sum += ImGui::CalcTextSize(text(ja, tab.english, tab.japanese)).x + 2.0f;
         padding_x = frame::menu_tab_padding(ImGui::GetContentRegionAvail().x, label_sum);
     }
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(padding_x, 8.0f));
 
-    const auto width_of = [&](Page page) { return ImGui::CalcTextSize(frame::tab_label(page, ja)).x + 2.0f * padding_x; };
+    const auto width_of = [&](Page page) {
+        return ImGui::CalcTextSize(frame::tab_label(page, ja)).x + 2.0f * padding_x;
+    };
     std::vector<frame::TabBox> boxes;
     for (const Page page : frame::visible_tabs(t.menu_look, w.page)) boxes.push_back({page, width_of(page)});
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    const auto same_line = frame::tab_same_line(boxes, ImGui::GetCursorScreenPos().x,
-                                                viewport->Pos.x + viewport->Size.x - t.side_margin, width_of(Page::files));
+    const auto same_line =
+        frame::tab_same_line(boxes, ImGui::GetCursorScreenPos().x, viewport->Pos.x + viewport->Size.x - t.side_margin,
+                             width_of(Page::files));
 
     const Page active_tab = frame::tab_page(w.page);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -146,7 +148,7 @@ void tab_bar(Wizard& w, const frame::Terms& t, Page& target) {
 // The Play page's pilot line below the page, measured at font size 16.
 struct PilotLine {
     frame::PilotTexts texts;
-    float line_width = 0;     // opening, link and closing
+    float line_width = 0;  // opening, link and closing
     float sharing_width = 0;
     float hint_wrap = 0;
     float bottom_height = 0;  // the whole area below the page
@@ -186,7 +188,8 @@ void draw_pilot_line(Wizard& w, const PilotLine& p, const std::string& hint, flo
     ImGui::EndDisabled();
     ImGui::SameLine(0.0f, 0.0f);
     ImGui::TextUnformatted(p.texts.closing);
-    ImGui::SetCursorScreenPos(ImVec2(start.x + available - p.sharing_width, start.y + ImGui::GetTextLineHeightWithSpacing()));
+    ImGui::SetCursorScreenPos(
+        ImVec2(start.x + available - p.sharing_width, start.y + ImGui::GetTextLineHeightWithSpacing()));
     ImGui::TextUnformatted(p.texts.sharing);
     ImGui::PopStyleColor();
     ImGui::PopFont();
@@ -221,9 +224,7 @@ void dispatch(Wizard& w) {
     }
 }
 
-ImU32 packed(std::uint32_t rgb) {
-    return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-}
+ImU32 packed(std::uint32_t rgb) { return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255); }
 
 void score_card(const Wizard& w) {
     if (w.current_notice.text.empty() || SDL_GetTicks() >= w.notice_until) return;

@@ -21,14 +21,10 @@ namespace {
 
 constexpr const char* locales[] = {"English", "日本語"};
 
-ImU32 rgb(int r, int g, int b) {
-    return IM_COL32(r, g, b, 255);
-}
+ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
 
 // A hover text for the last item, also while it is disabled.
-void hover_text(const char* text) {
-    item_tooltip(text, ImGuiHoveredFlags_AllowWhenDisabled);
-}
+void hover_text(const char* text) { item_tooltip(text, ImGuiHoveredFlags_AllowWhenDisabled); }
 
 // Reserves the space down to screen y `bottom` with a dummy item.
 void reserve_down_to(float width, float bottom) {
@@ -54,7 +50,8 @@ void menu_header(Wizard& w, SDL_Texture* logo, ImVec2 origin, float available, c
 
     const ImVec2 box_min(x_after, origin.y + (h - 52.0f) / 2.0f);
     const ImVec2 box_max(origin.x + available - layout.right_reserve, box_min.y + 26.0f);
-    menu::Art{w.game_font, w.game_icon_tile}.legend(box_min, box_max, menu_title(w.page, w.japanese), 3, true, false, false);
+    menu::Art{w.game_font, w.game_icon_tile}.legend(box_min, box_max, menu_title(w.page, w.japanese), 3, true, false,
+                                                    false);
 
     ImGui::Dummy(ImVec2(available, h));
     const ImVec2 below = ImGui::GetCursorScreenPos();
@@ -108,7 +105,8 @@ bool quick_play_row(Wizard& w, const Terms& t, const HeaderLayout& layout) {
             }
             if (selected && present) ImGui::SetItemDefaultFocus();
             ImGui::EndDisabled();
-            if (!present) hover_text(text(ja, "Add this edition's files first.", "先にこの版のデータを取り込んでください。"));
+            if (!present)
+                hover_text(text(ja, "Add this edition's files first.", "先にこの版のデータを取り込んでください。"));
         }
         ImGui::EndCombo();
     }
@@ -132,7 +130,8 @@ bool quick_play_row(Wizard& w, const Terms& t, const HeaderLayout& layout) {
         ImGui::PopStyleColor(4);
     }
     ImGui::EndDisabled();
-    if (!playable) hover_text(text(ja, "Add game files on Files to play.", "ファイル画面でゲームデータを取り込んでください。"));
+    if (!playable)
+        hover_text(text(ja, "Add game files on Files to play.", "ファイル画面でゲームデータを取り込んでください。"));
     return pressed;
 }
 
@@ -215,8 +214,8 @@ bool draw_header(Wizard& w, SDL_Texture* logo, const Terms& t) {
     if (t.menu_look) ImGui::PopFont();
 
     const LauncherUpdate& update = w.update;
-    const bool offered = update.package && (update.state == LauncherUpdate::available ||
-                                            update.state == LauncherUpdate::failed);
+    const bool offered =
+        update.package && (update.state == LauncherUpdate::available || update.state == LauncherUpdate::failed);
     const bool notes_shown = !w.picker_open && (offered || !update.installed_notes.empty());
     const std::string notes_label = std::string(text(w.japanese, "What's new", "更新内容")) + " \xC2\xB7 " +
                                     (offered ? update.package->version : std::string(vosca_version));
@@ -252,8 +251,8 @@ bool draw_header(Wizard& w, SDL_Texture* logo, const Terms& t) {
 
 namespace vosca_launcher {
 
-void banner(SDL_Texture* logo, ImFont* font, const char* title, const char* url, const char* link_label,
-            float height, float right_reserve) {
+void banner(SDL_Texture* logo, ImFont* font, const char* title, const char* url, const char* link_label, float height,
+            float right_reserve) {
     if (ImGui::GetMainViewport()->Size.y < 520.0f) height = 66.0f;
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const float available = ImGui::GetContentRegionAvail().x;
@@ -285,8 +284,7 @@ void banner(SDL_Texture* logo, ImFont* font, const char* title, const char* url,
     draw->AddText(font != nullptr ? font : ImGui::GetFont(), title_size, ImVec2(text_x, title_top),
                   ImGui::GetColorU32(ImGuiCol_Text), title, nullptr, 0.0f, &title_clip);
     draw->AddLine(ImVec2(min.x, max.y - 1.0f), ImVec2(max.x, max.y - 1.0f), IM_COL32(59, 80, 110, 255), 2.0f);
-    draw->AddLine(ImVec2(min.x, max.y - 1.0f), ImVec2(text_x - 16.0f, max.y - 1.0f), IM_COL32(255, 166, 65, 255),
-                  2.0f);
+    draw->AddLine(ImVec2(min.x, max.y - 1.0f), ImVec2(text_x - 16.0f, max.y - 1.0f), IM_COL32(255, 166, 65, 255), 2.0f);
     draw->PopClipRect();
 
     ImGui::Dummy(ImVec2(available, height));

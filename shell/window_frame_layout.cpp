@@ -12,9 +12,7 @@ const char* tab_label(Page page, bool japanese) {
     return "";
 }
 
-Page tab_page(Page page) {
-    return page == Page::pilot ? Page::leaderboards : page;
-}
+Page tab_page(Page page) { return page == Page::pilot ? Page::leaderboards : page; }
 
 std::vector<Page> visible_tabs(bool menu_look, Page current) {
     std::vector<Page> pages;
@@ -86,8 +84,7 @@ float menu_tab_padding(float available_width, float label_sum) {
     return rest >= 80.0f ? std::trunc(rest / 20.0f) : 8.0f;
 }
 
-std::vector<bool> tab_same_line(const std::vector<TabBox>& boxes, float start_x, float right_limit,
-                                float files_width) {
+std::vector<bool> tab_same_line(const std::vector<TabBox>& boxes, float start_x, float right_limit, float files_width) {
     std::vector<bool> same(boxes.size(), false);
     float right = start_x;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -121,8 +118,7 @@ std::string menu_title(Page page, bool japanese) {
     return title;
 }
 
-const char* quick_preview(std::optional<Game> edition, bool arcade_installed, bool saturn_installed,
-                          bool japanese) {
+const char* quick_preview(std::optional<Game> edition, bool arcade_installed, bool saturn_installed, bool japanese) {
     if (!edition) return text(japanese, "No game files", "データ未登録");
     if (*edition == Game::arcade) {
         return arcade_installed ? text(japanese, "Arcade (ST-V)", "アーケード版")

@@ -107,15 +107,13 @@ struct TabBox {
     Page page;
     float width;
 };
-std::vector<bool> tab_same_line(const std::vector<TabBox>& boxes, float start_x, float right_limit,
-                                float files_width);
+std::vector<bool> tab_same_line(const std::vector<TabBox>& boxes, float start_x, float right_limit, float files_width);
 
 // The menu look's header title: the page's name in capitals.
 std::string menu_title(Page page, bool japanese);
 
 // The quick edition combo's preview.
-const char* quick_preview(std::optional<Game> edition, bool arcade_installed, bool saturn_installed,
-                          bool japanese);
+const char* quick_preview(std::optional<Game> edition, bool arcade_installed, bool saturn_installed, bool japanese);
 
 // The texts of the navigation hint below the page.
 struct HintInput {

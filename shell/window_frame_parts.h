@@ -40,7 +40,7 @@ namespace vosca_launcher {
 // accent line and the link; advances the cursor below the band. A viewport
 // lower than 520 pixels always gets a 66-pixel band. The title stays clear of
 // the last right_reserve pixels, where the header's controls stand.
-void banner(SDL_Texture* logo, ImFont* font, const char* title, const char* url, const char* link_label,
-            float height, float right_reserve);
+void banner(SDL_Texture* logo, ImFont* font, const char* title, const char* url, const char* link_label, float height,
+            float right_reserve);
 
 }  // namespace vosca_launcher

@@ -32,8 +32,8 @@ Wizard::Wizard(SDL_Window* main_window, Paths folders)
         japanese = launcher_ini.get("interface", "language", "en") == "ja";
         remembered_edition = remembered_play_edition(launcher_ini);
         practise_setup.ship = 1;
-        if (practise::decode(launcher_ini.get("practise", "setup", ""), practise_setup) &&
-            practise_setup.rank == 0 && launcher_ini.get("practise", "setup_version", "").empty()) {
+        if (practise::decode(launcher_ini.get("practise", "setup", ""), practise_setup) && practise_setup.rank == 0 &&
+            launcher_ini.get("practise", "setup_version", "").empty()) {
             // Set-ups written before the version key stored 0 for "the stage's default".
             practise_setup.rank = practise::default_rank(practise_setup.stage, practise_setup.start_at_boss);
         }

@@ -29,9 +29,7 @@
 
 namespace {
 
-const char* variable(const char* name) {
-    return std::getenv(name);
-}
+const char* variable(const char* name) { return std::getenv(name); }
 
 std::string text_of(const char* name) {
     const char* value = variable(name);
@@ -43,7 +41,8 @@ void write_report(const std::string& path, int argc, char** argv) {
     for (int i = 0; i < argc; ++i) out << "arg " << argv[i] << '\n';
     std::error_code error;
     out << "cwd " << std::filesystem::current_path(error).string() << '\n';
-    for (const char* name : {"VOSCA_SCORE_TOAST", "VOSCA_PILOT_NAME", "VOSCA_GAME_VERSION", "VOSCA_OUTPUT_RESOLUTION"}) {
+    for (const char* name :
+         {"VOSCA_SCORE_TOAST", "VOSCA_PILOT_NAME", "VOSCA_GAME_VERSION", "VOSCA_OUTPUT_RESOLUTION"}) {
         if (const char* value = variable(name)) {
             out << "env " << name << '=' << value << '\n';
         } else {
@@ -105,7 +104,8 @@ int main(int argc, char** argv) {
     const std::string toast = text_of("VOSCA_SCORE_TOAST");
     std::error_code error;
     const std::string hud = text_of("VOSCA_STANDIN_HUD");
-    if (!toast.empty() && !hud.empty()) std::filesystem::copy_file(hud, toast + ".hud", std::filesystem::copy_options::overwrite_existing, error);
+    if (!toast.empty() && !hud.empty())
+        std::filesystem::copy_file(hud, toast + ".hud", std::filesystem::copy_options::overwrite_existing, error);
     if (!toast.empty() && text_of("VOSCA_STANDIN_NOTICE") == "delete") std::filesystem::remove(toast, error);
 
     if (text_of("VOSCA_STANDIN_RECORD") == "1") {

@@ -36,9 +36,21 @@ void install_update(ReleasePackage package, std::filesystem::path scratch, std::
     const std::string root_arg = utf8(install_root);
     const std::string package_arg = utf8(package_path);
     const std::string pid = std::to_string(own_process_id());
-    const char* args[] = {interpreter.c_str(), "-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy",
-                          "RemoteSigned", "-File", script_arg.c_str(), root_arg.c_str(), package_arg.c_str(),
-                          package.sha256.c_str(), vosca_version, package.version.c_str(), pid.c_str(), nullptr};
+    const char* args[] = {interpreter.c_str(),
+                          "-NoLogo",
+                          "-NoProfile",
+                          "-NonInteractive",
+                          "-ExecutionPolicy",
+                          "RemoteSigned",
+                          "-File",
+                          script_arg.c_str(),
+                          root_arg.c_str(),
+                          package_arg.c_str(),
+                          package.sha256.c_str(),
+                          vosca_version,
+                          package.version.c_str(),
+                          pid.c_str(),
+                          nullptr};
     // Releasing the handle when the task ends, either way, never stops the script.
     const ChildProcess process = start_curl(args, false);
     if (!process) throw std::runtime_error("Could not start the update tool.");

@@ -77,8 +77,7 @@ void LauncherUpdate::stop_curl() {
 
 void LauncherUpdate::prepare_scratch() {
     clean();
-    const auto folder =
-        data_folder / ("launcher-update-" + std::to_string(SDL_GetPerformanceCounter()));
+    const auto folder = data_folder / ("launcher-update-" + std::to_string(SDL_GetPerformanceCounter()));
     std::error_code error;
     if (!std::filesystem::create_directory(folder, error)) {
         if (error) throw std::runtime_error(error.message());
@@ -87,15 +86,16 @@ void LauncherUpdate::prepare_scratch() {
     scratch = folder;
 }
 
-void LauncherUpdate::download(const std::string& address, const std::filesystem::path& file,
-                              std::uint64_t max_bytes, int max_seconds) {
+void LauncherUpdate::download(const std::string& address, const std::filesystem::path& file, std::uint64_t max_bytes,
+                              int max_seconds) {
     const std::string program = system_curl();
     const std::string seconds = std::to_string(max_seconds);
     const std::string bytes = std::to_string(max_bytes);
     const std::string output = utf8(file);
-    const char* args[] = {program.c_str(), "--disable", "--silent", "--fail", "--proto", "=https",
-                          "--connect-timeout", "5", "--max-time", seconds.c_str(), "--max-filesize",
-                          bytes.c_str(), "--output", output.c_str(), address.c_str(), nullptr};
+    const char* args[] = {program.c_str(), "--disable",     "--silent",          "--fail",
+                          "--proto",       "=https",        "--connect-timeout", "5",
+                          "--max-time",    seconds.c_str(), "--max-filesize",    bytes.c_str(),
+                          "--output",      output.c_str(),  address.c_str(),     nullptr};
     curl = start_curl(args, false);
     if (!curl) throw std::runtime_error("Could not start the system downloader.");
 }
@@ -124,8 +124,8 @@ void LauncherUpdate::upgrade() {
         prepare_scratch();
         progress = 0.0f;
         state = downloading;
-        download(download_base() + "v" + package->version + "/" + package->file, scratch / package->file,
-                 package->size, 900);
+        download(download_base() + "v" + package->version + "/" + package->file, scratch / package->file, package->size,
+                 900);
     } catch (const std::exception& e) {
         fail(e.what());
     }

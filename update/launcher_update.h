@@ -93,8 +93,7 @@ struct HandOffTimedOut : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
-                    std::shared_ptr<std::atomic<bool>> stop = nullptr,
-                    std::uint64_t wait_limit_ms = 10ULL * 60 * 1000);
+                    std::shared_ptr<std::atomic<bool>> stop = nullptr, std::uint64_t wait_limit_ms = 10ULL * 60 * 1000);
 
 // The platform's half of the hand-off (update/update_tool_*.cpp): the
 // interpreter that runs the upgrade script, and this process's id.

@@ -18,9 +18,7 @@ constexpr std::string_view package_file = "Vosca-Kelpa-Ostrevan-Edition-Windows-
 constexpr std::uint64_t largest_package = 536870912;
 constexpr std::size_t largest_notes = 2048;
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Reads the next whitespace-separated token; empty at the end of the text.
 std::string_view next_token(std::string_view text, std::size_t& at) {
@@ -116,9 +114,7 @@ std::optional<ReleasePackage> newer_package(std::string_view manifest, std::stri
     return std::nullopt;
 }
 
-std::string update_package_name(const std::filesystem::path&) {
-    return std::string(package_file);
-}
+std::string update_package_name(const std::filesystem::path&) { return std::string(package_file); }
 
 std::vector<std::string> parse_release_notes(std::string_view text) {
     if (text.size() > largest_notes) return {};
@@ -143,9 +139,7 @@ std::vector<std::string> parse_release_notes(std::string_view text) {
     return notes;
 }
 
-std::string download_base() {
-    return replay_server() + "/downloads/";
-}
+std::string download_base() { return replay_server() + "/downloads/"; }
 
 std::string release_notes_url(const std::string& version, bool text_notes) {
     if (!update_detail::version(version)) return {};

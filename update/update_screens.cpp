@@ -20,9 +20,7 @@ void wrapped(const std::string& text, const ImVec4& colour) {
     ImGui::PopStyleColor();
 }
 
-bool menu_look_of(const Wizard& w) {
-    return w.arcade_installed || w.saturn_installed;
-}
+bool menu_look_of(const Wizard& w) { return w.arcade_installed || w.saturn_installed; }
 
 // A full-width button whose label the pixel font draws.
 bool legend_button(Wizard& w, const char* label, float height) {
@@ -32,7 +30,8 @@ bool legend_button(Wizard& w, const char* label, float height) {
     if (ImGui::IsItemVisible()) {
         const ImVec2 a = ImGui::GetItemRectMin();
         const ImVec2 b = ImGui::GetItemRectMax();
-        menu::Art{w.game_font, w.game_icon_tile}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y), label, 2, false, true, false);
+        menu::Art{w.game_font, w.game_icon_tile}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y), label, 2,
+                                                        false, true, false);
     }
     return pressed;
 }
@@ -72,7 +71,8 @@ bool upgrade_button(Wizard& wizard, const char* label, bool full_width) {
             const ImVec2 a = ImGui::GetItemRectMin();
             const ImVec2 b = ImGui::GetItemRectMax();
             ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + 4.0f, b.y), IM_COL32(248, 192, 0, 255));
-            menu::Art{wizard.game_font, wizard.game_icon_tile}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y), label, 2, true, true, false);
+            menu::Art{wizard.game_font, wizard.game_icon_tile}.legend(ImVec2(a.x + 5.0f, a.y), ImVec2(b.x - 5.0f, b.y),
+                                                                      label, 2, true, true, false);
         }
     }
     ImGui::PopStyleVar();
@@ -88,15 +88,16 @@ int Wizard::draw_startup_update() {
     ImGui::GetBackgroundDrawList()->AddRectFilled(
         viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
         IM_COL32(0, 4, 16, 255));
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f), ImGuiCond_Always,
+        ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(std::min(viewport->Size.x - 32.0f, 520.0f), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 24.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(12.0f, 13.0f));
     ImGui::Begin("###startup-update", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoSavedSettings);
     const bool opening = ImGui::IsWindowAppearing();
     if (opening) ImGui::SetWindowFocus();
 
@@ -124,8 +125,8 @@ int Wizard::draw_startup_update() {
         ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
         ImGui::TextUnformatted(heading);
         ImGui::PopStyleColor();
-        menu::Art{game_font, game_icon_tile}.legend(at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + height), heading, 3, true,
-                                false, false);
+        menu::Art{game_font, game_icon_tile}.legend(at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + height),
+                                                    heading, 3, true, false, false);
         if (height > line) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (height - line));
     }
     ImGui::Separator();
@@ -134,7 +135,8 @@ int Wizard::draw_startup_update() {
     int result = startup_update::keep;
     if (st == LauncherUpdate::downloading) {
         ImGui::ProgressBar(update.progress, ImVec2(-FLT_MIN, 0.0f));
-        if (legend_button(*this, tr(ja, "Cancel download", "ダウンロードをキャンセル"), 42.0f)) update.cancel_download();
+        if (legend_button(*this, tr(ja, "Cancel download", "ダウンロードをキャンセル"), 42.0f))
+            update.cancel_download();
     } else if (st == LauncherUpdate::installing) {
         ImGui::ProgressBar(-1.0f * static_cast<float>(ImGui::GetTime()), ImVec2(-FLT_MIN, 0.0f), "");
         wrapped(tr(ja, "The launcher will reopen when the update is ready.", "更新後にランチャーが開きます。"), muted);
@@ -145,8 +147,9 @@ int Wizard::draw_startup_update() {
         notes = ImGui::TextLink(tr(ja, "What's new", "更新内容"));
         ImGui::PopStyleColor();
         ImGui::Dummy(ImVec2(0.0f, 2.0f));
-        const bool upgrade = upgrade_button(*this, st == LauncherUpdate::failed ? tr(ja, "Retry update", "再試行")
-                                                                                  : tr(ja, "Download and install", "更新する"),
+        const bool upgrade = upgrade_button(*this,
+                                            st == LauncherUpdate::failed ? tr(ja, "Retry update", "再試行")
+                                                                         : tr(ja, "Download and install", "更新する"),
                                             true);
         if (opening) ImGui::SetKeyboardFocusHere();
         bool later = legend_button(*this, tr(ja, "Later", "あとで"), 40.0f);
@@ -172,8 +175,9 @@ void Wizard::update_controls(bool busy) {
     const int st = update.state;
     const ImVec4 status_colour(1.0f, 0.976f, 0.92f, 1.0f);
     if (st == LauncherUpdate::downloading) {
-        wrapped(std::string("Downloading Vosca Kelpa Ostrevan Edition ") + (update.package ? update.package->version : ""),
-                status_colour);
+        wrapped(
+            std::string("Downloading Vosca Kelpa Ostrevan Edition ") + (update.package ? update.package->version : ""),
+            status_colour);
         ImGui::ProgressBar(update.progress, ImVec2(-FLT_MIN, 0.0f));
         if (ImGui::Button("Cancel download", ImVec2(0.0f, 40.0f))) update.cancel_download();
         return;
@@ -189,16 +193,16 @@ void Wizard::update_controls(bool busy) {
         ImGui::PushStyleColor(ImGuiCol_Border, menu_look ? ImVec4(0.0f, 32 / 255.0f, 96 / 255.0f, 1.0f)
                                                          : ImVec4(0.28f, 0.63f, 0.58f, 1.0f));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 10.0f));
-        if (ImGui::BeginChild("Update available", ImVec2(0.0f, 0.0f),
-                              ImGuiChildFlags_Borders | ImGuiChildFlags_AlwaysUseWindowPadding |
-                                  ImGuiChildFlags_AutoResizeY)) {
+        if (ImGui::BeginChild(
+                "Update available", ImVec2(0.0f, 0.0f),
+                ImGuiChildFlags_Borders | ImGuiChildFlags_AlwaysUseWindowPadding | ImGuiChildFlags_AutoResizeY)) {
             wrapped(std::string(tr(ja, "Update available", "更新できます")) + "  \xC2\xB7  " + update.package->version,
                     accent);
             if (st == LauncherUpdate::failed) wrapped(update.message, error_color);
             const bool blocked = busy || picker_open || capture_control >= 0 || quick_setup.step >= 0;
             ImGui::BeginDisabled(blocked);
             const char* label = st == LauncherUpdate::failed ? tr(ja, "Retry update", "再試行")
-                                                              : tr(ja, "Download and install", "更新する");
+                                                             : tr(ja, "Download and install", "更新する");
             if (upgrade_button(*this, label, false) && save_options()) update.upgrade();
             ImGui::EndDisabled();
         }

@@ -15,8 +15,6 @@ std::filesystem::path update_interpreter() {
     return std::filesystem::u8path(update_tool::interpreter);
 }
 
-std::uint64_t own_process_id() {
-    return static_cast<std::uint64_t>(getpid());
-}
+std::uint64_t own_process_id() { return static_cast<std::uint64_t>(getpid()); }
 
 }  // namespace setup

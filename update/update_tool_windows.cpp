@@ -14,8 +14,6 @@ std::filesystem::path update_interpreter() {
     return curl.parent_path() / "WindowsPowerShell" / "v1.0" / "powershell.exe";
 }
 
-std::uint64_t own_process_id() {
-    return static_cast<std::uint64_t>(GetCurrentProcessId());
-}
+std::uint64_t own_process_id() { return static_cast<std::uint64_t>(GetCurrentProcessId()); }
 
 }  // namespace setup

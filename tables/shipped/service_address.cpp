@@ -14,16 +14,10 @@ const std::string prefix = address + "/r/";
 
 }  // namespace
 
-std::string replay_server() {
-    return address;
-}
+std::string replay_server() { return address; }
 
-std::string replay_prefix() {
-    return prefix;
-}
+std::string replay_prefix() { return prefix; }
 
-std::string curl_program() {
-    return system_curl();
-}
+std::string curl_program() { return system_curl(); }
 
 }  // namespace setup

@@ -11,7 +11,8 @@ namespace {
 // with a counter every 61 bytes so that a misplaced block shows.
 constexpr std::array<unsigned char, 23792> make_select_block() {
     std::array<unsigned char, 23792> block{};
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = i % 61 == 0 ? static_cast<unsigned char>(i / 61 % 128) : 0xFF;
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = i % 61 == 0 ? static_cast<unsigned char>(i / 61 % 128) : 0xFF;
     return block;
 }
 

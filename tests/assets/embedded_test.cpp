@@ -71,10 +71,8 @@ struct FaceCase {
 };
 
 const FaceCase face_cases[] = {
-    {"inter_regular", assets::inter_regular, "\x00\x01\x00\x00", 19.0f,
-     u8"AZaz09!~·•…‹›←↑→↓−", u8"Ō日é"},
-    {"inter_semibold", assets::inter_semibold, "\x00\x01\x00\x00", 20.0f,
-     u8"AZaz09!~·•…‹›←↑→↓−", u8"Ō日é"},
+    {"inter_regular", assets::inter_regular, "\x00\x01\x00\x00", 19.0f, u8"AZaz09!~·•…‹›←↑→↓−", u8"Ō日é"},
+    {"inter_semibold", assets::inter_semibold, "\x00\x01\x00\x00", 20.0f, u8"AZaz09!~·•…‹›←↑→↓−", u8"Ō日é"},
     {"vosca_launcher_accent", assets::vosca_launcher_accent, "\x00\x01\x00\x00", 19.0f, u8"Ō", u8"OAō"},
     {"vosca_launcher_jp", assets::vosca_launcher_jp, "OTTO", 19.0f,
      u8"日本語ゲームの準備ランチャー公式サイト、。（）「」ぁゖァヺｱﾟ！～", u8"한"},
@@ -150,7 +148,8 @@ TEST(EmbeddedFaces, JapaneseFaceCoversTheTextListAndAllKana) {
     ImFont* font = add_face(toolkit.atlas(), assets::vosca_launcher_jp(), 19.0f);
     ASSERT_NE(font, nullptr);
     for (char32_t code : wanted) {
-        EXPECT_TRUE(font->IsGlyphInFont(static_cast<ImWchar>(code))) << "U+" << std::hex << static_cast<std::uint32_t>(code);
+        EXPECT_TRUE(font->IsGlyphInFont(static_cast<ImWchar>(code)))
+            << "U+" << std::hex << static_cast<std::uint32_t>(code);
     }
 }
 
@@ -183,7 +182,8 @@ TEST(EmbeddedFaces, MergedInterfaceFontTakesEachCharacterFromItsFace) {
         EXPECT_EQ(drawn_glyph(heading, 20.0f, U'日'), nullptr);
     }
     // The atlas neither freed nor touched the embedded bytes.
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), assets::inter_regular().begin(), assets::inter_regular().end()));
+    EXPECT_TRUE(
+        std::equal(before.begin(), before.end(), assets::inter_regular().begin(), assets::inter_regular().end()));
 }
 
 std::uint32_t le32(std::span<const unsigned char> bytes, std::size_t at) {

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed && !parsed->empty()) {
         FUZZ_CHECK(well_formed_id(*parsed));
         bool from_an_argument = false;
-        for (const std::string& arg : args) from_an_argument = from_an_argument || setup::watch_replay_id(arg) == *parsed;
+        for (const std::string& arg : args)
+            from_an_argument = from_an_argument || setup::watch_replay_id(arg) == *parsed;
         FUZZ_CHECK(from_an_argument);
     }
     return 0;

@@ -56,7 +56,7 @@ void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 }  // namespace fuzz
 
 // A property every input must keep: a failure is a finding.
-#define FUZZ_CHECK(condition) \
-    do { \
+#define FUZZ_CHECK(condition)                                           \
+    do {                                                                \
         if (!(condition)) ::fuzz::fail(#condition, __FILE__, __LINE__); \
     } while (0)

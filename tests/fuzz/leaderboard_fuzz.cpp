@@ -12,9 +12,7 @@
 
 namespace {
 
-bool only(const std::string& text, const char* allowed) {
-    return text.find_first_not_of(allowed) == std::string::npos;
-}
+bool only(const std::string& text, const char* allowed) { return text.find_first_not_of(allowed) == std::string::npos; }
 
 }  // namespace
 
@@ -28,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const setup::ReplayBoard board = setup::parse_scoped_board(body, difficulty, edition);
         FUZZ_CHECK(board.runs.size() <= 100 && board.message.empty());
         for (const auto& run : board.runs) {
-            FUZZ_CHECK(!run.rank.empty() && run.rank.size() <= 10 && run.rank[0] != '0' && only(run.rank, "0123456789"));
+            FUZZ_CHECK(!run.rank.empty() && run.rank.size() <= 10 && run.rank[0] != '0' &&
+                       only(run.rank, "0123456789"));
             FUZZ_CHECK(setup::valid_id(run.id) || (run.id.empty() && std::string(edition) == "all"));
             FUZZ_CHECK(!run.pilot.empty() && run.pilot.size() <= 20 &&
                        only(run.pilot, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ._-"));

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const names[] = {"track01.bin", "Track 02.BIN", "game.cue", "disc.img", "image.iso", "notes.txt",
-                             "track52.bin", "a.cue"};
+const char* const names[] = {"track01.bin", "Track 02.BIN", "game.cue",    "disc.img",
+                             "image.iso",   "notes.txt",    "track52.bin", "a.cue"};
 
 }  // namespace
 

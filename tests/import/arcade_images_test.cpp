@@ -20,9 +20,7 @@ using arcade::detail::Bytes;
 using arcade::detail::Images;
 namespace detail = arcade::detail;
 
-std::string_view view(const Bytes& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+std::string_view view(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 Bytes to_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -95,9 +93,9 @@ TEST(ArcadeImages, FindsChipsInFoldersAndUnderCapitalNames) {
         auto entries = fixtures::bios_entries();
         entries[0].name = prefix + std::string("EPR-20091.IC8");
         testing_support::write_file(dir / "stvbios.zip", fixtures::make_zip(entries));
-        EXPECT_EQ(fixtures::describe_difference(view(detail::read_bios(dir / "stvbios.zip")),
-                                                fixtures::expected_firmware()),
-                  "");
+        EXPECT_EQ(
+            fixtures::describe_difference(view(detail::read_bios(dir / "stvbios.zip")), fixtures::expected_firmware()),
+            "");
     }
 
     auto game = fixtures::game_entries();
@@ -127,12 +125,13 @@ TEST(ArcadeImages, RefusesBrokenArchivesWithTheirSentence) {
         };
     };
     const std::vector<Case> cases{
-        {"same chip twice, identical", zip_of([](Entries& e) { e.push_back({"copy/epr-20091.ic8", e[0].bytes}); }),
+        {"same chip twice, identical", zip_of([](Entries& e) {
+             e.push_back({"copy/epr-20091.ic8", e[0].bytes});
+         }),
          false, "Wrong chip: epr-20091.ic8"},
         {"one byte more", zip_of([](Entries& e) { e[0].bytes += 'x'; }), false, "Wrong chip: epr-20091.ic8"},
         {"one byte less", zip_of([](Entries& e) { e[0].bytes.pop_back(); }), false, "Wrong chip: epr-20091.ic8"},
-        {"chip absent", zip_of([](Entries& e) { e[0].name = "epr-20092.ic8"; }), false,
-         "Missing chip: epr-20091.ic8"},
+        {"chip absent", zip_of([](Entries& e) { e[0].name = "epr-20092.ic8"; }), false, "Missing chip: epr-20091.ic8"},
         {"mask ROM absent", zip_of([](Entries& e) { e.pop_back(); }, true), true, "Missing chip: mpr40025.5"},
         {"mask ROM too short", zip_of([](Entries& e) { e[2].bytes.resize(0x3FFFFF); }, true), true,
          "Wrong chip: mpr40023.3"},
@@ -236,8 +235,8 @@ TEST(ArcadeImages, CabinetChecksumCoversOnlyTheCopiedProgramBytes) {
         std::uint64_t offset;
         bool copied;  // the byte is part of the cabinet block
     };
-    const std::vector<Case> cases{{0xF40, true},  {0xF41, true},  {0xF48, true},  {0xF4B, true},
-                                  {0xF4F, true},  {0x000, false}, {0xF3F, false}, {0xF42, false},
+    const std::vector<Case> cases{{0xF40, true},  {0xF41, true},  {0xF48, true},   {0xF4B, true},
+                                  {0xF4F, true},  {0x000, false}, {0xF3F, false},  {0xF42, false},
                                   {0xF47, false}, {0xF50, false}, {0xFFFFF, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);

@@ -47,7 +47,8 @@ arcade::Stamp stamp(const fs::path& path) {
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? read_file(entry.path()) : "<dir>";
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? read_file(entry.path()) : "<dir>";
     }
     return files;
 }
@@ -262,8 +263,7 @@ TEST(ArcadeImport, ReusesTheImagesBuiltWhenChosenOnlyWhileTheZipsKeepTheirStamps
          [](const fs::path& zip) { write_file(zip, std::string(fs::file_size(zip), 'x')); },
          "Invalid ZIP: brannoch.zip"},
         {"touched, bytes unchanged",
-         [](const fs::path& zip) { fs::last_write_time(zip, fs::last_write_time(zip) + std::chrono::seconds(3)); },
-         ""},
+         [](const fs::path& zip) { fs::last_write_time(zip, fs::last_write_time(zip) + std::chrono::seconds(3)); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,8 +317,8 @@ TEST(ArcadeImport, FailuresLeaveTheDestinationAsItWas) {
         {"firmware changed", [](const fs::path& s) { flip_byte(s / "firmware.bin", 0); }, false, false,
          "Choose the Japanese ST-V BIOS.", 1},
         {"firmware too long",
-         [](const fs::path& s) { write_file(s / "firmware.bin", read_file(s / "firmware.bin") + "x"); }, false,
-         false, "Cannot read firmware.bin.", 0},
+         [](const fs::path& s) { write_file(s / "firmware.bin", read_file(s / "firmware.bin") + "x"); }, false, false,
+         "Cannot read firmware.bin.", 0},
         {"cartridge missing", [](const fs::path& s) { fs::remove(s / "cartridge.bin"); }, false, false,
          "Cannot read cartridge.bin.", 0},
         {"cancelled, from a folder", [](const fs::path&) {}, false, true, "Import cancelled.", 0},

@@ -45,7 +45,8 @@ protected:
     void TearDown() override { SDL_ResetHint(SDL_HINT_FILE_DIALOG_DRIVER); }
 
     std::unique_ptr<setup::Wizard> make() {
-        setup::Paths paths{dir / "data", dir / "install" / "Game" / "VoscaKelpa", dir / "install" / "Inter-Regular.ttf"};
+        setup::Paths paths{dir / "data", dir / "install" / "Game" / "VoscaKelpa",
+                           dir / "install" / "Inter-Regular.ttf"};
         return std::make_unique<setup::Wizard>(nullptr, paths);
     }
 
@@ -60,9 +61,9 @@ TEST_F(FileDialogTest, DialogThatCannotShowReportsOnceAndTheNextPressTriesAgain)
         bool file;
         FileDialog purpose;
     } presses[] = {
-        {false, FileDialog::saturn_folder}, {true, FileDialog::bios_zip},      {true, FileDialog::game_zip},
+        {false, FileDialog::saturn_folder},   {true, FileDialog::bios_zip},    {true, FileDialog::game_zip},
         {true, FileDialog::playstation_disc}, {true, FileDialog::replay_open}, {true, FileDialog::replay_save},
-        {false, FileDialog::game_folder},   {true, FileDialog::game_folder},
+        {false, FileDialog::game_folder},     {true, FileDialog::game_folder},
     };
     auto w = make();
     w->selected_replay = dir / "replays" / "run" / "run.vkr";

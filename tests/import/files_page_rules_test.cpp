@@ -89,12 +89,9 @@ TEST(FilesPageRules, SaturnLineTakesTheFirstThatApplies) {
         SaturnLine line;
     };
     const Case cases[] = {
-        {true, true, true, true, SaturnLine::ready},
-        {false, true, true, true, SaturnLine::checking},
-        {false, true, false, false, SaturnLine::checking},
-        {false, false, true, false, SaturnLine::failed},
-        {false, false, false, true, SaturnLine::failed},
-        {false, false, false, false, SaturnLine::none},
+        {true, true, true, true, SaturnLine::ready},       {false, true, true, true, SaturnLine::checking},
+        {false, true, false, false, SaturnLine::checking}, {false, false, true, false, SaturnLine::failed},
+        {false, false, false, true, SaturnLine::failed},   {false, false, false, false, SaturnLine::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(setup::files::saturn_line(c.verified, c.checking, c.stamp, c.installed), c.line)

@@ -42,8 +42,7 @@ using testing_support::write_file;
 constexpr auto patience = std::chrono::seconds(30);
 
 // The online keys are set, so the first start writes no defaults of its own.
-constexpr const char* online_keys =
-    "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
+constexpr const char* online_keys = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
 
 HarnessOptions with_data(std::function<void(const fs::path&)> install) {
     HarnessOptions options;
@@ -149,13 +148,9 @@ void refresh_now(PageHarness& ui) {
 }
 
 // A new modification time for one file, its content untouched.
-void touch(const fs::path& file) {
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-}
+void touch(const fs::path& file) { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5)); }
 
-bool checking_line(const setup::Wizard& w) {
-    return !w.saturn_verified && w.saturn_check.valid();
-}
+bool checking_line(const setup::Wizard& w) { return !w.saturn_verified && w.saturn_check.valid(); }
 
 std::size_t pixels_of(const Image& image, SDL_Color colour) {
     return image.width * static_cast<std::size_t>(image.height) - image.count_not(colour);
@@ -379,7 +374,8 @@ TEST(FilesPageUi, HighlightMovesToTheGameZipOnceTheBiosIsChosen) {
         const Image image = ui.screenshot();
         const float scale = static_cast<float>(image.width) / ImGui::GetIO().DisplaySize.x;
         // Inside the button, clear of its bar, label and chevron.
-        return image.at(static_cast<int>((item->rect.x + 16.0f) * scale), static_cast<int>((item->rect.y + 3.0f) * scale));
+        return image.at(static_cast<int>((item->rect.x + 16.0f) * scale),
+                        static_cast<int>((item->rect.y + 3.0f) * scale));
     };
     const auto highlighted = [](SDL_Color c) { return c.r == 47 && c.g == 62 && c.b == 105; };
 
@@ -415,8 +411,8 @@ TEST(FilesPageUi, CardsAreInertWhileASystemDialogIsOpen) {
         ui.wizard().selection.open = true;
     }
     ui.frame();
-    for (const char* label : {"Choose BIOS ZIP", "Choose Arcade Game ZIP", "Choose Saturn disc folder",
-                              "Choose PlayStation disc"}) {
+    for (const char* label :
+         {"Choose BIOS ZIP", "Choose Arcade Game ZIP", "Choose Saturn disc folder", "Choose PlayStation disc"}) {
         const auto item = ui.find(label);
         ASSERT_TRUE(item) << label << ": " << ui.describe();
         EXPECT_FALSE(item->enabled) << label;

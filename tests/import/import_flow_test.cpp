@@ -41,15 +41,11 @@ std::future<ImportResult> ready(ImportResult result) {
 // wizard's progress record through this pointer, set by the test.
 disc::Progress* started_progress = nullptr;
 
-std::future<ImportResult> start_nothing(std::function<ImportResult()>) {
-    return ready({});
-}
+std::future<ImportResult> start_nothing(std::function<ImportResult()>) { return ready({}); }
 std::future<ImportResult> refuse_thread(std::function<ImportResult()>) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 }
-std::future<ImportResult> run_here(std::function<ImportResult()> task) {
-    return ready(task());
-}
+std::future<ImportResult> run_here(std::function<ImportResult()> task) { return ready(task()); }
 std::future<ImportResult> cancel_then_run(std::function<ImportResult()> task) {
     started_progress->cancel.exchange(true);
     return ready(task());
@@ -59,13 +55,9 @@ std::future<ImportResult> run_then_cancel(std::function<ImportResult()> task) {
     started_progress->cancel.exchange(true);
     return ready(std::move(result));
 }
-std::future<ImportResult> report_imported(std::function<ImportResult()>) {
-    return ready({"", std::nullopt, true});
-}
+std::future<ImportResult> report_imported(std::function<ImportResult()>) { return ready({"", std::nullopt, true}); }
 
-std::string text_of(const fs::path& path) {
-    return setup::utf8(path);
-}
+std::string text_of(const fs::path& path) { return setup::utf8(path); }
 
 class ImportFlowTest : public testing::Test {
 protected:

@@ -39,24 +39,81 @@ TEST(ImraTexture, DecodesEveryCode) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"a literal run", "s\x03" "ABC\0"s, 3, "ABC"},
-        {"a short fill of count symbol 0 gives 4 bytes", "s\x7E\x00" "A\0"s, 4, "AAAA"},
-        {"a long fill of 0 + 256 x 0 gives nothing", "s\x7F\x00\x00" "A\x01" "B\0"s, 1, "B"},
-        {"a long fill of 2 + 256 x 1", "s\x7F\x02\x01" "X\0"s, 258, std::string(258, 'X')},
-        {"a copy at distance 1 repeats the last byte", "s\x01" "A\x80\x00\0"s, 4, "AAAA"},
-        {"an overlapping copy repeats its pattern", "s\x02" "AB\x98\x01\0"s, 8, "ABABABAB"},
-        {"a copy of length 18 from 2048 back", "s\x7F\x00\x08" "Q\x01" "Z\xFF\xFF\0"s, 2067,
-         std::string(2048, 'Q') + "Z" + std::string(18, 'Q')},
-        {"a copy before the block's own output gives zeros", "s\x02" "AB\0" "s\x01" "C\x88\x05\0"s, 3,
-         "ABC\0\0\0\0"s},
-        {"blocks go on until the wanted count; the last may pass it", "s\x02" "AB\0" "s\x03" "CDE\0" "s\x01" "F\0"s, 4,
-         "ABCDE"},
-        {"a 't' block with no expansions", "t\x00\x02" "XY\0"s, 2, "XY"},
-        {"a key gives its pair, inside a literal run too", "t\x01\xF0" "\x02" "A\xF0" "B\0"s, 2, "AB"},
-        {"a repeated key takes its last pair", "t\x02\xF0\xF0" "\x01" "A\x02" "B\xF0" "C\0"s, 2, "BC"},
+        {"a literal run",
+         "s\x03"
+         "ABC\0"s,
+         3, "ABC"},
+        {"a short fill of count symbol 0 gives 4 bytes",
+         "s\x7E\x00"
+         "A\0"s,
+         4, "AAAA"},
+        {"a long fill of 0 + 256 x 0 gives nothing",
+         "s\x7F\x00\x00"
+         "A\x01"
+         "B\0"s,
+         1, "B"},
+        {"a long fill of 2 + 256 x 1",
+         "s\x7F\x02\x01"
+         "X\0"s,
+         258, std::string(258, 'X')},
+        {"a copy at distance 1 repeats the last byte",
+         "s\x01"
+         "A\x80\x00\0"s,
+         4, "AAAA"},
+        {"an overlapping copy repeats its pattern",
+         "s\x02"
+         "AB\x98\x01\0"s,
+         8, "ABABABAB"},
+        {"a copy of length 18 from 2048 back",
+         "s\x7F\x00\x08"
+         "Q\x01"
+         "Z\xFF\xFF\0"s,
+         2067, std::string(2048, 'Q') + "Z" + std::string(18, 'Q')},
+        {"a copy before the block's own output gives zeros",
+         "s\x02"
+         "AB\0"
+         "s\x01"
+         "C\x88\x05\0"s,
+         3, "ABC\0\0\0\0"s},
+        {"blocks go on until the wanted count; the last may pass it",
+         "s\x02"
+         "AB\0"
+         "s\x03"
+         "CDE\0"
+         "s\x01"
+         "F\0"s,
+         4, "ABCDE"},
+        {"a 't' block with no expansions",
+         "t\x00\x02"
+         "XY\0"s,
+         2, "XY"},
+        {"a key gives its pair, inside a literal run too",
+         "t\x01\xF0"
+         "\x02"
+         "A\xF0"
+         "B\0"s,
+         2, "AB"},
+        {"a repeated key takes its last pair",
+         "t\x02\xF0\xF0"
+         "\x01"
+         "A\x02"
+         "B\xF0"
+         "C\0"s,
+         2, "BC"},
         {"a key for (0, x) ends the block and drops x; the next block follows the key",
-         "t\x01\xF0\x00" "Z\x01" "Y\xF0" "s\x01" "Q\0"s, 2, "YQ"},
-        {"the expansion table is the block's own", "t\x01" "A\x01" "BA\0" "s\x01" "A\0"s, 2, "BA"},
+         "t\x01\xF0\x00"
+         "Z\x01"
+         "Y\xF0"
+         "s\x01"
+         "Q\0"s,
+         2, "YQ"},
+        {"the expansion table is the block's own",
+         "t\x01"
+         "A\x01"
+         "BA\0"
+         "s\x01"
+         "A\0"s,
+         2, "BA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,20 +130,45 @@ TEST(ImraTexture, RefusesBadBlocks) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"another kind", "u\x01" "A\0"s, "Unexpected PS1 texture encoding."},
-        {"another kind in a later block", "s\x01" "A\0" "S\x01" "B\0"s, "Unexpected PS1 texture encoding."},
+        {"another kind",
+         "u\x01"
+         "A\0"s,
+         "Unexpected PS1 texture encoding."},
+        {"another kind in a later block",
+         "s\x01"
+         "A\0"
+         "S\x01"
+         "B\0"s,
+         "Unexpected PS1 texture encoding."},
         {"a block with no output", "s\0"s, "Empty PS1 texture block."},
-        {"a block of 8,193 bytes", "s\x7F\x01\x20" "A\0"s, "Invalid PS1 texture block."},
-        {"a code starting below the limit that passes it", "s\x7F\xFE\x1F" "A\x7E\x00" "B\0"s, "Invalid PS1 texture block."},
-        {"data that ends inside a block", "s\x05" "AB"s, "Invalid PS1 texture block."},
+        {"a block of 8,193 bytes",
+         "s\x7F\x01\x20"
+         "A\0"s,
+         "Invalid PS1 texture block."},
+        {"a code starting below the limit that passes it",
+         "s\x7F\xFE\x1F"
+         "A\x7E\x00"
+         "B\0"s,
+         "Invalid PS1 texture block."},
+        {"data that ends inside a block",
+         "s\x05"
+         "AB"s,
+         "Invalid PS1 texture block."},
         {"data that ends inside an expansion table", "t\x03\x01\x02"s, "Invalid PS1 texture block."},
-        {"data that ends before the wanted count", "s\x01" "A\0"s, "Invalid PS1 texture block."},
+        {"data that ends before the wanted count",
+         "s\x01"
+         "A\0"s,
+         "Invalid PS1 texture block."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(failure(c.data, 2), c.expected);
     }
-    EXPECT_EQ(decode("s\x7F\x00\x20" "A\0"s, 8192), std::string(8192, 'A')) << "exactly 8,192 bytes is allowed";
+    EXPECT_EQ(decode("s\x7F\x00\x20"
+                     "A\0"s,
+                     8192),
+              std::string(8192, 'A'))
+        << "exactly 8,192 bytes is allowed";
 }
 
 void put16(std::string& d, std::size_t at, unsigned v) {
@@ -169,7 +251,8 @@ TEST(ImraConvert, SelectFileJoinsThePicturesInOrder) {
     const Bytes block(23792, 0xEE);
     const Bytes out = ps_disc::detail::build_select(bytes(fixtures::ps_donor(3)), block);
     const std::string t1 = fixtures::ps_texture(1), t2 = fixtures::ps_texture(2), t3 = fixtures::ps_texture(3);
-    std::string expected = t1.substr(20, 512) + t1.substr(544) + t2.substr(20, 512) + t2.substr(544) + std::string(320, '\0');
+    std::string expected =
+        t1.substr(20, 512) + t1.substr(544) + t2.substr(20, 512) + t2.substr(544) + std::string(320, '\0');
     for (std::size_t row = 0; row < 32; ++row) {
         for (std::size_t i = 0; i < 72; ++i) {
             const auto b = static_cast<unsigned char>(t3[26722 + 128 * row + i]);

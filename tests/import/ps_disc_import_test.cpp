@@ -50,8 +50,9 @@ TEST(PsDiscImport, IsoBinWithCueAndBinAloneGiveIdenticalShipFiles) {
     const std::string iso = fixtures::ps_iso();
     write_file(dir / "disc" / "game.iso", iso);
     write_file(dir / "disc" / "Game (Track 1).bin", fixtures::raw_mode2(iso, 150));
-    write_file(dir / "disc" / "game.cue",
-               "FILE \"Game (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
+    write_file(
+        dir / "disc" / "game.cue",
+        "FILE \"Game (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
     write_file(dir / "disc" / "alone.bin", fixtures::raw_mode1(iso));
 
     std::vector<std::string> first;
@@ -215,7 +216,8 @@ TEST(PsDiscImport, InstalledNeedsAllThreeFilesExactly) {
     const std::vector<Case> cases{
         {"a missing folder", [](const fs::path& f) { fs::remove_all(f); }},
         {"a missing file", [](const fs::path& f) { fs::remove(f / "imra-select.bin"); }},
-        {"one byte longer", [](const fs::path& f) { write_file(f / "imra-web.bin", read_file(f / "imra-web.bin") + "x"); }},
+        {"one byte longer",
+         [](const fs::path& f) { write_file(f / "imra-web.bin", read_file(f / "imra-web.bin") + "x"); }},
         {"one byte shorter",
          [](const fs::path& f) {
              const std::string bytes = read_file(f / "imra.bin");

@@ -66,15 +66,17 @@ TEST(PsDiscReader, FindsTheSameDataTrackFromEveryLayoutAndSheet) {
         {"a raw Mode 2 BIN alone", dir / "mode2.bin", "", 0, 2352, 24},
         {"a raw Mode 1 BIN alone", dir / "mode1.BIN", "", 0, 2352, 16},
         {"any other extension, from byte 0", dir / "whole.img", "", 0, 2048, 0},
-        {"a quoted name", sheets / "quoted.cue", "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n",
-         0, 2352, 24},
+        {"a quoted name", sheets / "quoted.cue",
+         "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n", 0, 2352, 24},
         {"an unquoted name, CRLF lines, REM and CATALOG", sheets / "plain.CUE",
          "REM made by hand\r\nCATALOG 0000000000000\r\nFILE Game.bin BINARY\r\nTRACK 01 MODE2/2352\r\nINDEX 01 00:00:00\r\n",
          0, 2352, 24},
         {"a byte-order mark, mixed-case keywords, track 1", sheets / "mixed.cue",
-         "\xEF\xBB\xBF" "file \"Game.bin\" binary\n  Track 1 mode2/2352\n    index 01 00:00:00\n", 0, 2352, 24},
-        {"a backslash sub-folder", sheets / "sub.cue", "FILE \"sub\\Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n  INDEX 01 00:00:00\n",
-         0, 2352, 16},
+         "\xEF\xBB\xBF"
+         "file \"Game.bin\" binary\n  Track 1 mode2/2352\n    index 01 00:00:00\n",
+         0, 2352, 24},
+        {"a backslash sub-folder", sheets / "sub.cue",
+         "FILE \"sub\\Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n  INDEX 01 00:00:00\n", 0, 2352, 16},
         {"INDEX 00 then 01 after a pregap", sheets / "pregap.cue",
          "FILE \"pregap.bin\" BINARY\n  TRACK 01 MODE2/2352\n    PREGAP 00:00:00\n    INDEX 00 00:00:00\n"
          "    INDEX 01 00:02:00\n",
@@ -84,7 +86,8 @@ TEST(PsDiscReader, FindsTheSameDataTrackFromEveryLayoutAndSheet) {
          "    INDEX 01 00:00:00\n",
          0, 2352, 24},
         {"an absolute name", sheets / "absolute.cue",
-         "FILE \"" + (dir / "mode1.BIN").string() + "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", 0, 2352, 16},
+         "FILE \"" + (dir / "mode1.BIN").string() + "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", 0,
+         2352, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +112,8 @@ TEST(PsDiscReader, SheetRefusalsGiveTheirSentences) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"an audio track first", file + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 MODE2/2352\n    INDEX 01 00:02:00\n",
-         no_track},
+        {"an audio track first",
+         file + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 MODE2/2352\n    INDEX 01 00:02:00\n", no_track},
         {"a second track", file + track + "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n", no_track},
         {"an unreadable track number", file + "  TRACK one MODE2/2352\n    INDEX 01 00:00:00\n", no_track},
         {"a track without type", file + "  TRACK 01\n    INDEX 01 00:00:00\n", no_track},
@@ -140,7 +143,8 @@ TEST(PsDiscReader, SheetRefusalsGiveTheirSentences) {
     EXPECT_EQ(ps_disc::detail::data_track(dir / "far.cue").start, 4500000000);
     EXPECT_EQ(sentence([&] { Image image(ps_disc::detail::data_track(dir / "far.cue")); }), incomplete);
 
-    EXPECT_EQ(sentence([&] { ps_disc::detail::data_track(dir / "missing.iso"); }), "Choose a PS1 ISO, CUE or data BIN file.");
+    EXPECT_EQ(sentence([&] { ps_disc::detail::data_track(dir / "missing.iso"); }),
+              "Choose a PS1 ISO, CUE or data BIN file.");
     EXPECT_EQ(sentence([&] { ps_disc::detail::data_track(dir.path()); }), "Choose a PS1 ISO, CUE or data BIN file.");
 }
 
@@ -178,13 +182,23 @@ TEST(PsDiscReader, DirectoryWalkFindsNestedFilesAndRefusesBadRecords) {
         EXPECT_EQ(image.donor({"MOLA", "PICDIR", "MNU_P.BIN"}, static_cast<std::uint32_t>(table.donors[2].size),
                               table.donors[2].sha1),
                   bytes(fixtures::ps_donor(3)));
-        EXPECT_EQ(image.donor({"K_04", "VEMO_06.PK"}, static_cast<std::uint32_t>(table.donors[0].size), table.donors[0].sha1),
-                  bytes(fixtures::ps_donor(1)));
+        EXPECT_EQ(
+            image.donor({"K_04", "VEMO_06.PK"}, static_cast<std::uint32_t>(table.donors[0].size), table.donors[0].sha1),
+            bytes(fixtures::ps_donor(1)));
         const std::string wrong_digest(40, 'a');
         const std::vector<std::pair<std::string, std::function<void()>>> refusals{
-            {"a name in the wrong case", [&] { image.donor({"bin", "RW.BIN"}, 4096, table.donors[1].sha1); }},
-            {"a missing file", [&] { image.donor({"BIN", "RW3.BIN"}, 4096, table.donors[1].sha1); }},
-            {"the version suffix spelt out", [&] { image.donor({"BIN", "RW.BIN;1"}, 4096, table.donors[1].sha1); }},
+            {"a name in the wrong case",
+             [&] {
+                 image.donor({"bin", "RW.BIN"}, 4096, table.donors[1].sha1);
+             }},
+            {"a missing file",
+             [&] {
+                 image.donor({"BIN", "RW3.BIN"}, 4096, table.donors[1].sha1);
+             }},
+            {"the version suffix spelt out",
+             [&] {
+                 image.donor({"BIN", "RW.BIN;1"}, 4096, table.donors[1].sha1);
+             }},
             {"another size", [&] { image.donor(rw_bin, 4095, table.donors[1].sha1); }},
             {"another digest", [&] { image.donor(rw_bin, 4096, wrong_digest); }},
         };

@@ -184,48 +184,65 @@ TEST(SaturnImport, FailuresGiveThePlayersSentence) {
     const Failure failures[] = {
         {"missing source", [](const fs::path& root) { return root / "nowhere"; },
          "Location not found. Choose your game folder."},
-        {"a ZIP", [](const fs::path& root) {
+        {"a ZIP",
+         [](const fs::path& root) {
              write_file(root / "brannoch.zip", "PK");
              return root / "brannoch.zip";
-         }, wrong_kind},
-        {"a file without extension", [](const fs::path& root) {
+         },
+         wrong_kind},
+        {"a file without extension",
+         [](const fs::path& root) {
              write_file(root / "track01", fixtures::saturn_track(1));
              return root / "track01";
-         }, wrong_kind},
-        {"a hidden file whose only dot comes first", [](const fs::path& root) {
+         },
+         wrong_kind},
+        {"a hidden file whose only dot comes first",
+         [](const fs::path& root) {
              write_file(root / ".bin", fixtures::saturn_track(1));
              return root / ".bin";
-         }, wrong_kind},
-        {"only sub-folders and other files", [](const fs::path& root) {
+         },
+         wrong_kind},
+        {"only sub-folders and other files",
+         [](const fs::path& root) {
              fixtures::write_saturn_tracks(root / "rip" / "Disc 1");
              write_file(root / "rip" / "cover.jpg", "jpeg");
              return root / "rip";
-         }, no_tracks},
-        {"an empty folder", [](const fs::path& root) {
+         },
+         no_tracks},
+        {"an empty folder",
+         [](const fs::path& root) {
              fs::create_directories(root / "rip");
              return root / "rip";
-         }, no_tracks},
-        {"tracks of the right sizes but other content", [](const fs::path& root) {
+         },
+         no_tracks},
+        {"tracks of the right sizes but other content",
+         [](const fs::path& root) {
              for (int n : {1, 2, 3}) {
                  write_file(root / "rip" / track_name(n), std::string(fixtures::saturn_track_size(n), 'z'));
              }
              return root / "rip";
-         }, wrong_disc},
-        {"files of no track's size", [](const fs::path& root) {
+         },
+         wrong_disc},
+        {"files of no track's size",
+         [](const fs::path& root) {
              write_file(root / "rip" / "a.bin", std::string(2352 * 200, 'a'));
              write_file(root / "rip" / "empty.bin", "");
              return root / "rip";
-         }, wrong_disc},
-        {"51 tracks", [](const fs::path& root) {
+         },
+         wrong_disc},
+        {"51 tracks",
+         [](const fs::path& root) {
              std::vector<int> numbers;
              for (int n = 1; n <= 52; ++n) {
                  if (n != 17) numbers.push_back(n);
              }
              fixtures::write_saturn_tracks(root / "rip", numbers);
              return root / "rip";
-         }, "Found 51 of 52 tracks. Track 17 is missing or different. Keep every original track together and "
-            "choose the folder again."},
-        {"combined image with a changed fifth track, good tracks beside it", [](const fs::path& root) {
+         },
+         "Found 51 of 52 tracks. Track 17 is missing or different. Keep every original track together and "
+         "choose the folder again."},
+        {"combined image with a changed fifth track, good tracks beside it",
+         [](const fs::path& root) {
              fixtures::write_saturn_tracks(root / "rip");
              std::string image = fixtures::saturn_image();
              std::uint64_t at = 0;
@@ -233,8 +250,9 @@ TEST(SaturnImport, FailuresGiveThePlayersSentence) {
              image[at + 5] = static_cast<char>(image[at + 5] ^ 0x40);
              write_file(root / "rip" / "whole.bin", image);
              return root / "rip" / "whole.bin";
-         }, "Found 4 of 52 tracks. Track 5 is missing or different. Keep every original track together and "
-            "choose the folder again."},
+         },
+         "Found 4 of 52 tracks. Track 5 is missing or different. Keep every original track together and "
+         "choose the folder again."},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
@@ -470,7 +488,8 @@ TEST(SaturnImport, HandedOverDigestsSpareOnlyTheUnchangedTracks) {
         {"unchanged", [](const fs::path&) {}, 0, true},
         {"one track touched",
          [](const fs::path& disc) {
-             fs::last_write_time(disc / "track05.bin", fs::last_write_time(disc / "track05.bin") + std::chrono::seconds(5));
+             fs::last_write_time(disc / "track05.bin",
+                                 fs::last_write_time(disc / "track05.bin") + std::chrono::seconds(5));
          },
          fixtures::saturn_track_size(5), true},
         {"one track rewritten with other bytes",

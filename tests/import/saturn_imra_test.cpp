@@ -110,8 +110,10 @@ TEST(SaturnImraImage, BuildsTheImageThePatchLineAndTheSheet) {
 
     // The shot patterns come from the disc's own bytes: sector 261, byte 1,164.
     const std::string shots = track.substr(261 * 2352 + 16 + 1164, 32);
-    const std::string line = "ZEP:0606D0F0=0000000100000002,ZEP:0606D104=0009,ZEP:0606D10C=0001,ZEP:0606B0EC=0480,"
-                             "ZEP:06073C6C=" + hex(shots) + ",ZEP:41001000=" + hex(read_file(data / "ps1-imra" / "imra-web.bin")) + "\n";
+    const std::string line =
+        "ZEP:0606D0F0=0000000100000002,ZEP:0606D104=0009,ZEP:0606D10C=0001,ZEP:0606B0EC=0480,"
+        "ZEP:06073C6C=" +
+        hex(shots) + ",ZEP:41001000=" + hex(read_file(data / "ps1-imra" / "imra-web.bin")) + "\n";
     EXPECT_EQ(read_file(out / "tables.txt"), line);
     EXPECT_EQ(line.size(), 97u + 64 + 14 + 2 * 160 + 1);
     EXPECT_EQ(read_file(out / "game.cue"), expected_sheet());
@@ -141,13 +143,15 @@ TEST(SaturnImraImage, RebuildsOnlyWhenTheSetIsIncompleteOrItsInputsChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& name : outputs) fs::last_write_time(out / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        for (const auto& name : outputs)
+            fs::last_write_time(out / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
         const auto before = times(out);
         c.change();
         prepare(data.path(), 7);
         for (const auto& name : outputs) ASSERT_TRUE(fs::is_regular_file(out / name)) << name;
         const auto after = times(out);
-        for (std::size_t i = 0; i < outputs.size(); ++i) EXPECT_NE(after[i], before[i]) << outputs[i] << " was not rebuilt";
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            EXPECT_NE(after[i], before[i]) << outputs[i] << " was not rebuilt";
         EXPECT_EQ(fs::file_size(out / "imra.iso"), 3109u * 2048u);
     }
 

@@ -30,7 +30,9 @@ std::string sha1sum_of_command(const std::string& producer) {
 }
 
 // The digest the system's own tool gives for a file.
-std::string sha1sum(const std::filesystem::path& file) { return sha1sum_of_command("/bin/cat '" + file.string() + "'"); }
+std::string sha1sum(const std::filesystem::path& file) {
+    return sha1sum_of_command("/bin/cat '" + file.string() + "'");
+}
 
 // Both compressions: the processor's instructions (when this machine has
 // them) and the portable one, which must run here too.
@@ -45,9 +47,8 @@ std::string in_pieces(const std::string& bytes, std::size_t piece, disc::Sha1Pat
 }
 
 bool is_lower_hex(const std::string& digest) {
-    return digest.size() == 40 && std::all_of(digest.begin(), digest.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return digest.size() == 40 && std::all_of(digest.begin(), digest.end(),
+                                              [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 TEST(Sha1, StandardExampleMessages) {
@@ -80,8 +81,8 @@ TEST(Sha1, StandardExampleMessages) {
 
 TEST(Sha1, MatchesSha1sumAroundBlockBoundariesWholeOrInPieces) {
     testing_support::TempDir dir;
-    const std::size_t lengths[] = {0,   1,   55,  56,  57,   63,   64,    65,    119,   120,
-                                   127, 128, 129, 183, 184,  1000, 65535, 65536, 65537, 200003};
+    const std::size_t lengths[] = {0,   1,   55,  56,  57,  63,   64,    65,    119,   120,
+                                   127, 128, 129, 183, 184, 1000, 65535, 65536, 65537, 200003};
     bool saw_leading_zero = false;
     for (std::size_t length : lengths) {
         SCOPED_TRACE(length);
@@ -94,8 +95,8 @@ TEST(Sha1, MatchesSha1sumAroundBlockBoundariesWholeOrInPieces) {
         const std::string whole = disc::sha1(bytes.data(), bytes.size());
         EXPECT_EQ(whole, expected);
         EXPECT_EQ(disc::sha1(bytes.data(), bytes.size(), disc::Sha1Path::portable), expected);
-        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{63}, std::size_t{64},
-                                  std::size_t{65}, std::size_t{65536}}) {
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{7}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{65536}}) {
             EXPECT_EQ(in_pieces(bytes, piece), expected) << "pieces of " << piece;
             EXPECT_EQ(in_pieces(bytes, piece, disc::Sha1Path::portable), expected) << "portable, pieces of " << piece;
         }

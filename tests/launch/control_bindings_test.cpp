@@ -77,11 +77,21 @@ TEST(ControlBindings, ConflictRule) {
         {"an input the target holds changes nothing", false, {{4, {82, 26}}}, 4, 26, {{4, {82, 26}}}, {}},
         {"the new input replaces the first entry only", false, {{4, {82, 26}}}, 4, 12, {{4, {12, 26}}}, {}},
         {"an empty list gets the input", false, {}, 2, 29, {{2, {29}}}, {}},
-        {"every other holder loses every occurrence, in control order", false,
-         {{1, {29, 7, 29}}, {15, {29}}, {3, {6}}}, 2, 29, {{1, {7}}, {2, {29}}, {3, {6}}}, {1, 15}},
+        {"every other holder loses every occurrence, in control order",
+         false,
+         {{1, {29, 7, 29}}, {15, {29}}, {3, {6}}},
+         2,
+         29,
+         {{1, {7}}, {2, {29}}, {3, {6}}},
+         {1, 15}},
         {"the keyboard shares with nobody, not even the coin's partners", false, {{8, {4}}}, 13, 4, {{13, {4}}}, {8}},
-        {"the pad's coin shares with x, l and r", true, {{8, {9}}, {11, {9}}, {12, {9}}, {1, {9}}}, 13, 9,
-         {{8, {9}}, {11, {9}}, {12, {9}}, {13, {9}}}, {1}},
+        {"the pad's coin shares with x, l and r",
+         true,
+         {{8, {9}}, {11, {9}}, {12, {9}}, {1, {9}}},
+         13,
+         9,
+         {{8, {9}}, {11, {9}}, {12, {9}}, {13, {9}}},
+         {1}},
         {"and they share with the coin", true, {{13, {10}}, {2, {10}}}, 12, 10, {{13, {10}}, {12, {10}}}, {2}},
         {"the pad's coin shares with nothing else", true, {{0, {6}}}, 13, 6, {{13, {6}}}, {0}},
     };
@@ -90,7 +100,8 @@ TEST(ControlBindings, ConflictRule) {
         for (const auto& [control, list] : c.before) lists[static_cast<std::size_t>(control)] = list;
         Lists expected;
         for (const auto& [control, list] : c.after) expected[static_cast<std::size_t>(control)] = list;
-        const auto lost = c.pad ? assign(lists, c.target, c.input, gamepad) : assign(lists, c.target, c.input, keyboard);
+        const auto lost =
+            c.pad ? assign(lists, c.target, c.input, gamepad) : assign(lists, c.target, c.input, keyboard);
         EXPECT_EQ(lists, expected) << c.name;
         EXPECT_EQ(lost, c.lost) << c.name;
     }

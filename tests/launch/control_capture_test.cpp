@@ -58,7 +58,8 @@ protected:
 
     // The online keys are set, so the wizard writes nothing of its own at start.
     std::unique_ptr<setup::Wizard> make(const std::string& controls = "", bool arcade = false, bool saturn = true) {
-        write_file(settings, "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n" + controls);
+        write_file(settings,
+                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n" + controls);
         setup::Paths paths{data, dir / "install" / "Game" / "VoscaKelpa", dir / "install" / "Inter-Regular.ttf"};
         auto w = std::make_unique<setup::Wizard>(nullptr, paths);
         w->arcade_installed = arcade;
@@ -240,7 +241,8 @@ TEST_F(ControlCapture, QuickSetupLatchesTheDeviceAndRefusesDuplicates) {
     EXPECT_EQ(w->quick_setup.step, 1) << "the keyboard is latched";
     EXPECT_FALSE(w->quick_setup.gamepad);
     EXPECT_TRUE(w->info_text.empty());
-    for (const int key : {SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_J}) w->assign_control(false, 0, key);
+    for (const int key : {SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_J})
+        w->assign_control(false, 0, key);
     ASSERT_EQ(w->quick_setup.step, 5);
     w->assign_control(false, 0, SDL_SCANCODE_J);
     EXPECT_EQ(w->info_text, "Already used for Shot. Try another.");
@@ -262,15 +264,30 @@ TEST_F(ControlCapture, QuickSetupCompletion) {
     const int y = SDL_GAMEPAD_BUTTON_NORTH, a = SDL_GAMEPAD_BUTTON_SOUTH, b = SDL_GAMEPAD_BUTTON_EAST;
     const int lb = SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, start = SDL_GAMEPAD_BUTTON_START;
     const Case cases[] = {
-        {"the current keyboard bindings write nothing", false, true, {82, 81, 80, 79, 29, 27, 6, 7, 40}, {},
+        {"the current keyboard bindings write nothing",
+         false,
+         true,
+         {82, 81, 80, 79, 29, 27, 6, 7, 40},
+         {},
          {"up", "a", "b", "c", "z", "l", "start", "x"}},
-        {"a stick direction leaves the D-pad as it was", true, false, {-1, -1, -1, -1, y, a, b, lb, start},
-         {{"a", "y"}, {"x", ""}}, {"up", "down", "left", "right", "b", "c", "l", "start"}},
-        {"the arcade edition's rapid fire is z", false, true, {82, 81, 80, 79, 29, 27, 6, 21, 40}, {{"z", "R"}},
-         {"l"}},
-        {"the Saturn edition's rapid fire is l", false, false, {82, 81, 80, 79, 29, 27, 6, 21, 40}, {{"l", "R"}},
+        {"a stick direction leaves the D-pad as it was",
+         true,
+         false,
+         {-1, -1, -1, -1, y, a, b, lb, start},
+         {{"a", "y"}, {"x", ""}},
+         {"up", "down", "left", "right", "b", "c", "l", "start"}},
+        {"the arcade edition's rapid fire is z", false, true, {82, 81, 80, 79, 29, 27, 6, 21, 40}, {{"z", "R"}}, {"l"}},
+        {"the Saturn edition's rapid fire is l",
+         false,
+         false,
+         {82, 81, 80, 79, 29, 27, 6, 21, 40},
+         {{"l", "R"}},
          {"z"}},
-        {"displaced bindings go silently", false, false, {82, 81, 80, 79, 29, 27, 6, 7, 40}, {{"l", "D"}, {"z", ""}},
+        {"displaced bindings go silently",
+         false,
+         false,
+         {82, 81, 80, 79, 29, 27, 6, 7, 40},
+         {{"l", "D"}, {"z", ""}},
          {"a"}},
     };
     for (const auto& c : cases) {

@@ -38,7 +38,8 @@ HarnessOptions options(bool gamepad) {
     HarnessOptions o;
     o.gamepad_at_start = gamepad;
     o.prepare = [](const fs::path& data) {
-        write_file(data / "settings.ini", "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n");
+        write_file(data / "settings.ini",
+                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n");
     };
     return o;
 }
@@ -258,12 +259,11 @@ TEST(ControlsPageUi, TriggerThresholdsAndLatch) {
         bool bound;  // the capture took the right trigger at this value
     };
     const Step steps[] = {
-        {30000, false},  // still the press from before the page opened
-        {8000, false},   // 8000 is not a release
-        {16385, false},
-        {7999, false},   // released
-        {12000, false},  // resting between the thresholds
-        {16384, false},  // not past 16384
+        {30000, false},                 // still the press from before the page opened
+        {8000, false},                  // 8000 is not a release
+        {16385, false}, {7999, false},  // released
+        {12000, false},                 // resting between the thresholds
+        {16384, false},                 // not past 16384
         {16385, true},
     };
     int index = 0;
@@ -337,8 +337,7 @@ TEST(ControlsPageUi, QuickSetupTakesStickDirectionsPastTheThreshold) {
         {SDL_GAMEPAD_AXIS_LEFTX, -32768, 0},   // left at the Up step
         {SDL_GAMEPAD_AXIS_RIGHTY, -32768, 0},  // the right stick
         {SDL_GAMEPAD_AXIS_LEFTY, -20001, 1},   // up
-        {SDL_GAMEPAD_AXIS_LEFTY, 0, 1},
-        {SDL_GAMEPAD_AXIS_LEFTY, 20001, 2},    // down
+        {SDL_GAMEPAD_AXIS_LEFTY, 0, 1},       {SDL_GAMEPAD_AXIS_LEFTY, 20001, 2},  // down
         {SDL_GAMEPAD_AXIS_LEFTY, 0, 2},
     };
     for (const auto& m : moves) {

@@ -20,9 +20,7 @@ using setup::Page;
 using testing_support::read_file;
 using testing_support::write_file;
 
-std::string text(const std::filesystem::path& path) {
-    return setup::utf8(path);
-}
+std::string text(const std::filesystem::path& path) { return setup::utf8(path); }
 
 bool wait_for_process(setup::GameProcess& process, int& code) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -114,7 +112,8 @@ TEST_F(GameLaunch, EachCallerGivesTheGameItsCommandLineEnvironmentAndLog) {
          }},
         {"practise", launch(Game::saturn, false, {}, false, false, Page::practise),
          [&](const Started&) {
-             return head(Game::saturn, "backup.bin") + std::vector<std::string>{"--practise", "1 24 0 3 3 stage repeat 1"};
+             return head(Game::saturn, "backup.bin") +
+                    std::vector<std::string>{"--practise", "1 24 0 3 3 stage repeat 1"};
          }},
         {"record an Ostrevan replay", launch(Game::saturn, false, given, true, true, Page::replays),
          [&](const Started&) {
@@ -197,12 +196,8 @@ TEST_F(GameLaunch, OutputResolutionReachesOnlyAFullScreenGame) {
         std::optional<std::string> variable;
     };
     const Case cases[] = {
-        {1, {1920, 1080}, "1920x1080"},
-        {2, {2560, 1440}, "2560x1440"},
-        {1, {-1, 720}, "Native"},
-        {2, {1920, 0}, "Native"},
-        {1, {0, 0}, std::nullopt},
-        {0, {1920, 1080}, std::nullopt},
+        {1, {1920, 1080}, "1920x1080"}, {2, {2560, 1440}, "2560x1440"}, {1, {-1, 720}, "Native"},
+        {2, {1920, 0}, "Native"},       {1, {0, 0}, std::nullopt},      {0, {1920, 1080}, std::nullopt},
     };
     standin::set("VOSCA_OUTPUT_RESOLUTION", "800x600");
     for (const auto& c : cases) {
@@ -243,7 +238,8 @@ TEST(GameEnvironment, ACopyGetsTheVariablesAndLosesAWindowedResolution) {
 }
 
 TEST(GameProgram, TheArcadeProgramSitsBesideTheSaturnOneWithItsExtension) {
-    EXPECT_EQ(setup::game_program("/i/Game/VoscaKelpa.exe", Game::arcade), std::filesystem::path("/i/Game/VoscaKelpaSTV.exe"));
+    EXPECT_EQ(setup::game_program("/i/Game/VoscaKelpa.exe", Game::arcade),
+              std::filesystem::path("/i/Game/VoscaKelpaSTV.exe"));
     EXPECT_EQ(setup::game_program("/i/Game/VoscaKelpa", Game::arcade), std::filesystem::path("/i/Game/VoscaKelpaSTV"));
     EXPECT_EQ(setup::game_program("/i/Game/VoscaKelpa", Game::saturn), std::filesystem::path("/i/Game/VoscaKelpa"));
 }
@@ -253,7 +249,8 @@ TEST(GameProgram, TheArcadeProgramSitsBesideTheSaturnOneWithItsExtension) {
 TEST_F(GameLaunch, EveryRefusalGivesItsSentenceStartsNothingAndLeavesNoFolder) {
     const auto not_executable = dir / "Game" / "VoscaKelpa";
     write_file(not_executable, "not a program\n");
-    std::filesystem::permissions(not_executable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(not_executable,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_directories(dir / "Folder Game" / "VoscaKelpa");
 
     struct Row {
@@ -280,8 +277,7 @@ TEST_F(GameLaunch, EveryRefusalGivesItsSentenceStartsNothingAndLeavesNoFolder) {
         {"extra ship not installed",
          [&](setup::Wizard& w) { w.launch(Game::arcade, true, data / "r.vkr", false, false); },
          "Install Imra on the Files tab."},
-        {"program missing",
-         [&](setup::Wizard& w) { w.launch(Game::saturn, false, {}, false, false); },
+        {"program missing", [&](setup::Wizard& w) { w.launch(Game::saturn, false, {}, false, false); },
          "Game program missing. Reinstall Vosca Kelpa Ostrevan Edition.", dir / "Game" / "Missing"},
         {"a folder where the program should be, Japanese",
          [&](setup::Wizard& w) {
@@ -400,10 +396,10 @@ TEST_F(GameLaunch, ThePatchLineFollowsCheatWithoutItsLineEnd) {
     ASSERT_TRUE(result.process) << result.error;
     int code = -1;
     ASSERT_TRUE(wait_for_process(*result.process, code));
-    EXPECT_EQ(report().args,
-              (std::vector<std::string>{text(standin::saturn_program()), "--cue", "saturn-imra/game.cue", "--ship-library",
-                                        "ps1-imra", "--settings", "settings.ini", "--save", "saturn-imra.bup",
-                                        "--play-replay", text(data / "watch.vkr"), "--imra", "--cheat", "2A0 FF 1C"}));
+    EXPECT_EQ(report().args, (std::vector<std::string>{text(standin::saturn_program()), "--cue", "saturn-imra/game.cue",
+                                                       "--ship-library", "ps1-imra", "--settings", "settings.ini",
+                                                       "--save", "saturn-imra.bup", "--play-replay",
+                                                       text(data / "watch.vkr"), "--imra", "--cheat", "2A0 FF 1C"}));
 
     auto arcade = request();
     arcade.edition = Game::arcade;

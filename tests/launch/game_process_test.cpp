@@ -102,8 +102,8 @@ TEST(GameProcess, TheGivenEnvironmentIsTheWholeEnvironment) {
     ASSERT_NE(environment, nullptr);
     SDL_SetEnvironmentVariable(environment, "ONLY_THIS", "value with spaces", true);
     const auto log = dir / "log";
-    EXPECT_EQ(run("printf '%s|%s' \"$ONLY_THIS\" \"${VOSCA_PROCESS_TEST-unset}\" >&2", dir.path(), log, {}, environment),
-              0);
+    EXPECT_EQ(
+        run("printf '%s|%s' \"$ONLY_THIS\" \"${VOSCA_PROCESS_TEST-unset}\" >&2", dir.path(), log, {}, environment), 0);
     EXPECT_EQ(read_file(log), "value with spaces|unset");
     SDL_DestroyEnvironment(environment);
 
@@ -119,9 +119,8 @@ TEST(GameProcess, InputIsEmptyAndTheLaunchersDescriptorsStayBehind) {
     ASSERT_GE(stray, 3);
     const auto log = dir / "log";
     // cat ends at once on an empty input; an inherited terminal or pipe would hang it.
-    EXPECT_EQ(run("cat; if [ -e /proc/self/fd/" + std::to_string(stray) + " ]; then echo open >&2; fi", dir.path(),
-                  log),
-              0);
+    EXPECT_EQ(
+        run("cat; if [ -e /proc/self/fd/" + std::to_string(stray) + " ]; then echo open >&2; fi", dir.path(), log), 0);
     EXPECT_EQ(read_file(log), "");
     close(stray);
 }

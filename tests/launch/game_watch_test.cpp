@@ -263,12 +263,14 @@ TEST(CrashReport, TheSentenceFollowsTheRendererAndLanguageAndTheGamesOwnLines) {
     testing_support::TempDir dir;
     const std::string log = (dir / "last-game.log").string();
     EXPECT_EQ(setup::crash_report(dir.path(), false, false), "Game closed unexpectedly. Log: " + log);
-    EXPECT_EQ(setup::crash_report(dir.path(), true, false), "Game closed unexpectedly. Try Auto in Graphics. Log: " + log);
+    EXPECT_EQ(setup::crash_report(dir.path(), true, false),
+              "Game closed unexpectedly. Try Auto in Graphics. Log: " + log);
     EXPECT_EQ(setup::crash_report(dir.path(), false, true), "ゲームが予期せず終了しました。ログ：" + log);
     EXPECT_EQ(setup::crash_report(dir.path(), true, true),
               "ゲームが予期せず終了しました。画面設定で自動をお試しください。ログ：" + log);
 
-    write_file(dir / "last-game.log", "Vosca Kelpa: Practise needs the Imra files.\nVosca Kelpa: other\n Replay\nReplayed");
+    write_file(dir / "last-game.log",
+               "Vosca Kelpa: Practise needs the Imra files.\nVosca Kelpa: other\n Replay\nReplayed");
     EXPECT_EQ(setup::crash_report(dir.path(), true, true), "Replayed") << "the last such line, even without a line end";
     write_file(dir / "last-game.log", "Vosca Kelpa: Practise needs the Imra files.\nVosca Kelpa: other\n Replay x\n");
     EXPECT_EQ(setup::crash_report(dir.path(), false, false), "Vosca Kelpa: Practise needs the Imra files.");

@@ -118,14 +118,16 @@ TEST(GraphicsPageUi, WindowSizeListMarksTheCurrentChoiceAndDisablesSizesThatDoNo
     // The first disabled entry within the list's visible part.
     std::optional<testing_support::DrawnItem> too_big;
     for (int m = 2; m <= 10 && !too_big; ++m) {
-        const auto entry = ui.find(std::to_string(m) + "x (" + std::to_string(320 * m) + "x" + std::to_string(240 * m) + ")");
+        const auto entry =
+            ui.find(std::to_string(m) + "x (" + std::to_string(320 * m) + "x" + std::to_string(240 * m) + ")");
         if (entry && entry->visible && !entry->enabled) too_big = entry;
     }
     ASSERT_TRUE(too_big) << ui.describe();
     ui.move_mouse(too_big->rect.centre_x(), too_big->rect.centre_y());
     ui.frame(40);  // the tooltip waits for a still pointer
     bool tooltip = false;
-    for (const auto& item : ui.items()) tooltip = tooltip || (item.window && item.visible && item.label.starts_with("##Tooltip"));
+    for (const auto& item : ui.items())
+        tooltip = tooltip || (item.window && item.visible && item.label.starts_with("##Tooltip"));
     EXPECT_TRUE(tooltip) << "a size that does not fit says so";
 }
 

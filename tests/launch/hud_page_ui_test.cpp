@@ -25,7 +25,9 @@ const std::string online_defaults = "[online]\nautomatic_scores = off\nreplay_up
 
 HarnessOptions with_settings(std::string settings) {
     HarnessOptions options;
-    options.prepare = [settings](const fs::path& data) { write_file(data / "settings.ini", online_defaults + settings); };
+    options.prepare = [settings](const fs::path& data) {
+        write_file(data / "settings.ini", online_defaults + settings);
+    };
     return options;
 }
 
@@ -64,8 +66,9 @@ TEST(HudPageUi, LeavingWritesOnlyWhatChanged) {
     ui.frame(2);
     ASSERT_TRUE(ui.click("Percentage")) << ui.describe();
     ASSERT_TRUE(ui.click("Files"));
-    EXPECT_EQ(read_file(ui.data_folder() / "settings.ini"),
-              online_defaults + "[display]\nrank_hud = Graph\ncredits_position = bottom-center\nrank_units = percentage\n");
+    EXPECT_EQ(
+        read_file(ui.data_folder() / "settings.ini"),
+        online_defaults + "[display]\nrank_hud = Graph\ncredits_position = bottom-center\nrank_units = percentage\n");
 }
 
 TEST(HudPageUi, ANextExtendChangeIsWrittenWithItsOlderKey) {
@@ -93,8 +96,9 @@ TEST(HudPageUi, ARefusedSaveKeepsThePageWithItsReason) {
 }
 
 TEST(HudPageUi, APositionTheBottomRightRankHoldsIsHiddenAndDisabledForOthers) {
-    PageHarness ui(with_settings("[display]\nrank_hud = graph\nrank_hud_location = bottom-right\n"
-                                 "next_extend_location = bottom-right\n"));
+    PageHarness ui(
+        with_settings("[display]\nrank_hud = graph\nrank_hud_location = bottom-right\n"
+                      "next_extend_location = bottom-right\n"));
     open_hud(ui);
     open_combo(ui, "##extend-position");
     const auto own = ui.find("Bottom right");
@@ -130,7 +134,8 @@ TEST(HudPageUi, ThePromptsCornerIsClosedToTheCreditsAndHeldCornersCloseItToThePr
 }
 
 TEST(HudPageUi, RankDisplayChoicesWaitForAFreeLocation) {
-    PageHarness ui(with_settings("[display]\nrank_hud = off\nrank_hud_location = top-center\nfps_position = top-center\n"));
+    PageHarness ui(
+        with_settings("[display]\nrank_hud = off\nrank_hud_location = top-center\nfps_position = top-center\n"));
     open_hud(ui);
     for (const char* label : {"Number", "Graph", "Both"}) {
         const auto choice = ui.find(label);

@@ -40,7 +40,8 @@ TEST_F(ImraLaunch, AWatchedReplayWithTheShipStartsFromThePreparedImage) {
     line.pop_back();  // the line end
     const auto args = report().args;
     ASSERT_GE(args.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(args.end() - 3, args.end()), (std::vector<std::string>{"--imra", "--cheat", line}));
+    EXPECT_EQ(std::vector<std::string>(args.end() - 3, args.end()),
+              (std::vector<std::string>{"--imra", "--cheat", line}));
     EXPECT_EQ(args[1], "--cue");
     EXPECT_EQ(args[2], "saturn-imra/game.cue");
     EXPECT_EQ(std::filesystem::file_size(data / "saturn-imra" / "imra.iso"), 3109u * 2048u);

@@ -19,12 +19,9 @@ TEST(NewReplay, TheStampNamesTheLocalTimeAndTheEdition) {
         const char* name;
     };
     const Case cases[] = {
-        {false, false, false, "2025-03-07 14.05.09 Saturn"},
-        {true, false, false, "2025-03-07 14.05.09 ST-V"},
-        {true, true, false, "2025-03-07 14.05.09 ST-V Imra"},
-        {false, true, false, "2025-03-07 14.05.09 Saturn Imra"},
-        {true, false, true, "2025-03-07 14.05.09 Ostrevan"},
-        {false, true, true, "2025-03-07 14.05.09 Ostrevan Imra"},
+        {false, false, false, "2025-03-07 14.05.09 Saturn"},  {true, false, false, "2025-03-07 14.05.09 ST-V"},
+        {true, true, false, "2025-03-07 14.05.09 ST-V Imra"}, {false, true, false, "2025-03-07 14.05.09 Saturn Imra"},
+        {true, false, true, "2025-03-07 14.05.09 Ostrevan"},  {false, true, true, "2025-03-07 14.05.09 Ostrevan Imra"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(setup::replay_stamp(2025, 3, 7, 14, 5, 9, c.arcade, c.imra, c.ostrevan), c.name);

@@ -13,9 +13,7 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 // Sizes near the launcher's own: spacing 8 by 6, a 19-pixel font, 25-pixel frames.
-setup::PlayMetrics metrics(float width, float height) {
-    return setup::PlayMetrics{width, height, 8, 6, 19, 25};
-}
+setup::PlayMetrics metrics(float width, float height) { return setup::PlayMetrics{width, height, 8, 6, 19, 25}; }
 
 TEST(PlayLayout, SizesFollowTheRegionHeight) {
     struct Case {
@@ -31,14 +29,14 @@ TEST(PlayLayout, SizesFollowTheRegionHeight) {
     };
     // gap = floor((H - 2e - p - 2*19 - (25 + sy) - 4 sy) / 4), 0 to 45, sy = 4 below 210 else 6
     const Case cases[] = {
-        {180, true, false, 30, 36, 3, 0, 4, 40},     // (180-60-36-38-29-16)/4 = 0.25
-        {150, true, false, 30, 36, 3, 0, 4, 40},     // negative rest: no gap
-        {209, true, false, 30, 36, 3, 7, 4, 40},     // 30/4
-        {210, false, false, 36, 46, 3, 0, 6, 40},    // (210-72-46-38-31-24)/4 = -0.25
-        {299, false, false, 36, 46, 3, 22, 6, 40},   // 88/4
-        {300, false, true, 42, 63, 4, 15, 6, 46},    // 60/4
-        {400, false, true, 56, 84, 4, 27, 6, 46},    // 111/4
-        {700, false, true, 62, 90, 4, 45, 6, 46},    // 393/4, capped
+        {180, true, false, 30, 36, 3, 0, 4, 40},    // (180-60-36-38-29-16)/4 = 0.25
+        {150, true, false, 30, 36, 3, 0, 4, 40},    // negative rest: no gap
+        {209, true, false, 30, 36, 3, 7, 4, 40},    // 30/4
+        {210, false, false, 36, 46, 3, 0, 6, 40},   // (210-72-46-38-31-24)/4 = -0.25
+        {299, false, false, 36, 46, 3, 22, 6, 40},  // 88/4
+        {300, false, true, 42, 63, 4, 15, 6, 46},   // 60/4
+        {400, false, true, 56, 84, 4, 27, 6, 46},   // 111/4
+        {700, false, true, 62, 90, 4, 45, 6, 46},   // 393/4, capped
     };
     for (const auto& c : cases) {
         const auto layout = setup::play_layout(metrics(871, c.height));

@@ -26,8 +26,7 @@ using testing_support::read_file;
 using testing_support::write_file;
 
 // The online keys are set, so the first start writes no defaults of its own.
-constexpr const char* online_keys =
-    "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
+constexpr const char* online_keys = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
 
 // A launcher with the synthetic Saturn disc installed, on the Play page.
 HarnessOptions saturn_installed(const std::string& settings = online_keys) {
@@ -66,8 +65,7 @@ TEST(PlayPageUi, TallRegionHasTheHeadingAndButtonsThatGrowWithIt) {
     const auto saturn = ui.find("Sega Saturn###edition-saturn");
     const auto fixed = ui.find("Fixed");
     const auto play = ui.find("Play (Saturn)");
-    ASSERT_TRUE(arcade && saturn && fixed && play && ui.find("Original") && ui.find("Record replay"))
-        << ui.describe();
+    ASSERT_TRUE(arcade && saturn && fixed && play && ui.find("Original") && ui.find("Record replay")) << ui.describe();
     EXPECT_FLOAT_EQ(arcade->rect.h, layout.choice_height);
     EXPECT_FLOAT_EQ(fixed->rect.h, layout.choice_height);
     EXPECT_FLOAT_EQ(play->rect.h, layout.play_height);
@@ -134,8 +132,7 @@ TEST(PlayPageUi, RecordToggleWritesTheOppositeAndAFailedSaveKeepsIt) {
     fs::create_directory(settings);
     ASSERT_TRUE(ui.click("Record replay"));
     EXPECT_TRUE(ui.wizard().record_run());
-    EXPECT_EQ(ui.wizard().error_text,
-              "Could not save your choices. The settings file cannot be written.");
+    EXPECT_EQ(ui.wizard().error_text, "Could not save your choices. The settings file cannot be written.");
     EXPECT_TRUE(fs::is_directory(settings));
 
     fs::remove(settings);

@@ -55,11 +55,10 @@ TEST(PractiseLayout, RowHeightAndColumnsAtTheBoundaries) {
         float label, row;
     };
     const Case cases[] = {
-        {599, 339, false, 116, 32},        // floor(287 / 6) = 47, clamped
-        {600, 340, true, 146, 212.0f / 6},  // not rounded in the tall layout
-        {600, 400, true, 146, 272.0f / 6},
-        {520, 220, false, 116, 28},        // floor(168 / 6)
-        {520, 150, false, 116, 22},        // floor(98 / 6) = 16, raised
+        {599, 339, false, 116, 32},                                     // floor(287 / 6) = 47, clamped
+        {600, 340, true, 146, 212.0f / 6},                              // not rounded in the tall layout
+        {600, 400, true, 146, 272.0f / 6}, {520, 220, false, 116, 28},  // floor(168 / 6)
+        {520, 150, false, 116, 22},                                     // floor(98 / 6) = 16, raised
     };
     for (const auto& c : cases) {
         const auto l = setup::practise_layout(c.width, c.height, 19, 3);

@@ -43,12 +43,24 @@ TEST(PractiseText, AcceptsStreamSpellingsAndRangeEdges) {
 
 TEST(PractiseText, RejectedTextLeavesTheSetUpUntouched) {
     const std::vector<std::string> bad = {
-        "1 24 0 3 3 stage repeat 1 x", "1 24 0 3 3 stage repeat", "7 24 0 3 3 stage repeat 1",
-        "0 24 0 3 3 stage repeat 1",   "1 24 0 100 3 stage repeat 1", "1 24 0 -1 3 stage repeat 1",
-        "1 24 0 3 3 Stage repeat 1",   "1 24 0 3 3 stage Repeat 1",  "1 256 0 3 3 stage repeat 1",
-        "1 24 6 3 3 stage repeat 1",   "1 24 0 3 0 stage repeat 1",  "1 24 0 3 11 stage repeat 1",
-        "1 24 0 3 3 stage repeat 5",   "1 24 0 3 3 stage repeat 0",  "1 24 0 3 3 repeat stage 1",
-        "1 24 0 3 3 stage repeat 1x",  "1 24.5 0 3 3 stage repeat 1", "1 99999999999 0 3 3 stage repeat 1",
+        "1 24 0 3 3 stage repeat 1 x",
+        "1 24 0 3 3 stage repeat",
+        "7 24 0 3 3 stage repeat 1",
+        "0 24 0 3 3 stage repeat 1",
+        "1 24 0 100 3 stage repeat 1",
+        "1 24 0 -1 3 stage repeat 1",
+        "1 24 0 3 3 Stage repeat 1",
+        "1 24 0 3 3 stage Repeat 1",
+        "1 256 0 3 3 stage repeat 1",
+        "1 24 6 3 3 stage repeat 1",
+        "1 24 0 3 0 stage repeat 1",
+        "1 24 0 3 11 stage repeat 1",
+        "1 24 0 3 3 stage repeat 5",
+        "1 24 0 3 3 stage repeat 0",
+        "1 24 0 3 3 repeat stage 1",
+        "1 24 0 3 3 stage repeat 1x",
+        "1 24.5 0 3 3 stage repeat 1",
+        "1 99999999999 0 3 3 stage repeat 1",
         "",
     };
     practise::Options kept;

@@ -50,8 +50,8 @@ TEST(SettingsPagesLooks, EveryPageDrawsItsRowsInBothLooksAndLanguages) {
             w.saturn_installed = menu_look;
             ui.frame();
             for (const PageCase& c : pages) {
-                const std::string name = std::string("settings-") + c.name + (menu_look ? "-menu" : "-setup") +
-                                         (japanese ? "-ja" : "-en");
+                const std::string name =
+                    std::string("settings-") + c.name + (menu_look ? "-menu" : "-setup") + (japanese ? "-ja" : "-en");
                 w.show_page(c.page);
                 ui.frame(2);
                 const auto item = ui.find(japanese ? c.japanese : c.english);

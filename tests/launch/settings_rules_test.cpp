@@ -33,9 +33,10 @@ TEST(SettingsRules, OlderKeysDecideOnlyWhenTheOwnKeyHoldsNeitherWord) {
         {"nothing stored", {}, false},
         {"own key on", {{"prevent_arcade_slowdown", "true"}, {"no_slowdown", "false"}}, true},
         {"own key off", {{"prevent_arcade_slowdown", "false"}, {"no_slowdown", "true"}}, false},
-        {"an older false wins over an older true",
-         {{"no_slowdown", "true"}, {"ostrevan_no_slowdown", "false"}}, false},
-        {"another word falls back to the older keys", {{"prevent_arcade_slowdown", "yes"}, {"no_slowdown", "true"}}, true},
+        {"an older false wins over an older true", {{"no_slowdown", "true"}, {"ostrevan_no_slowdown", "false"}}, false},
+        {"another word falls back to the older keys",
+         {{"prevent_arcade_slowdown", "yes"}, {"no_slowdown", "true"}},
+         true},
         {"only exact words count", {{"prevent_arcade_slowdown", "True"}, {"ostrevan_no_slowdown", "TRUE"}}, false},
         {"the second older key alone", {{"ostrevan_no_slowdown", "true"}}, true},
     };
@@ -70,12 +71,13 @@ TEST(SettingsRules, GamePageAndPractiseShipCountReadTheExtraShipAlike) {
 }
 
 TEST(SettingsRules, GamePageWords) {
-    const std::pair<const char*, int> levels[] = {{"1", 1}, {"8", 8}, {"9", 5}, {"0", 5}, {"", 5}, {"05", 5}, {"6 ", 5}};
+    const std::pair<const char*, int> levels[] = {{"1", 1}, {"8", 8},  {"9", 5}, {"0", 5},
+                                                  {"", 5},  {"05", 5}, {"6 ", 5}};
     for (const auto& [text, level] : levels) EXPECT_EQ(vosca_difficulty::level(text, 5), level) << text;
     EXPECT_EQ(vosca_difficulty::level("x", vosca_difficulty::arcade_default), 4);
 
-    const std::pair<const char*, int> languages[] = {
-        {"japanese", 0}, {"english", 1}, {"corvath", 2}, {"English", 0}, {"", 0}, {"french", 0}};
+    const std::pair<const char*, int> languages[] = {{"japanese", 0}, {"english", 1}, {"corvath", 2},
+                                                     {"English", 0},  {"", 0},        {"french", 0}};
     for (const auto& [text, choice] : languages) EXPECT_EQ(vosca_language::choice(text), choice) << text;
 }
 
@@ -90,9 +92,17 @@ TEST(SettingsRules, TvFilterMenuOrderMapsToStoredIndices) {
 }
 
 TEST(SettingsRules, StoredNumbersNeverThrow) {
-    const std::pair<const char*, int> cases[] = {{"2", 2},  {"-4", -4}, {"007", 7},         {"", 0},
-                                                 {" 2", 0}, {"+2", 0},  {"2x", 0},          {"99999999999", 0},
-                                                 {"-", 0},  {"2.0", 0}, {"2147483647", 2147483647}};
+    const std::pair<const char*, int> cases[] = {{"2", 2},
+                                                 {"-4", -4},
+                                                 {"007", 7},
+                                                 {"", 0},
+                                                 {" 2", 0},
+                                                 {"+2", 0},
+                                                 {"2x", 0},
+                                                 {"99999999999", 0},
+                                                 {"-", 0},
+                                                 {"2.0", 0},
+                                                 {"2147483647", 2147483647}};
     for (const auto& [text, value] : cases) EXPECT_EQ(setup::whole_number(text), value) << text;
 }
 
@@ -164,7 +174,7 @@ TEST(SettingsRules, FullscreenSizesAreReadAgainAfterASecondOrOnAnotherDisplay) {
         bool stale;
     };
     const Case cases[] = {
-        {0, 0, 1, 0, true},        // never read
+        {0, 0, 1, 0, true},  // never read
         {1999, 2000, 1, 1, false},
         {2000, 2000, 1, 1, true},
         {1500, 2000, 2, 1, true},  // the window moved
@@ -176,9 +186,7 @@ TEST(SettingsRules, FullscreenSizesAreReadAgainAfterASecondOrOnAnotherDisplay) {
 }
 
 // Positions by item: credits, rank, next extend, FPS.
-std::array<Position, 4> shown(const setup::HudPlacement& p) {
-    return setup::effective_positions(p);
-}
+std::array<Position, 4> shown(const setup::HudPlacement& p) { return setup::effective_positions(p); }
 
 TEST(SettingsRules, HudItemsClaimPositionsInPriorityOrder) {
     setup::HudPlacement p;  // credits bottom-centre, rank both at bottom-left, prompt top-right
@@ -194,7 +202,8 @@ TEST(SettingsRules, HudItemsClaimPositionsInPriorityOrder) {
     graph.rank_display = 2;
     graph.rank_location = 1;  // bottom-right
     graph.next_extend = Position::bottom_right;
-    EXPECT_EQ(shown(graph), (std::array{Position::bottom_center, Position::bottom_right, Position::off, Position::off}));
+    EXPECT_EQ(shown(graph),
+              (std::array{Position::bottom_center, Position::bottom_right, Position::off, Position::off}));
     EXPECT_FALSE(setup::available_positions(graph, Item::fps)[3]) << "held by the rank";
     EXPECT_TRUE(setup::available_positions(graph, Item::next_extend)[2]);
     graph.rank_display = 0;

@@ -29,9 +29,13 @@ std::string vks5_row(int rank) {
 }
 
 TEST(BoardFormat, AOneEditionBodyFillsEveryColumnItCarries) {
-    const std::string body = "VKS7\t1\n"
-                             "1\t3\t1\t5\t" + id + "\tA.b_c-d 9\t12,345\tStage 5 \xE3\x81\x82 all clear\n"
-                             "2\t0\t0\t0\t" + id + "\tx\t,,,\td";
+    const std::string body =
+        "VKS7\t1\n"
+        "1\t3\t1\t5\t" +
+        id +
+        "\tA.b_c-d 9\t12,345\tStage 5 \xE3\x81\x82 all clear\n"
+        "2\t0\t0\t0\t" +
+        id + "\tx\t,,,\td";
     const auto board = setup::parse_scoped_board(body, 2, "saturn");
     EXPECT_TRUE(board.more);
     EXPECT_TRUE(board.message.empty());
@@ -152,7 +156,8 @@ TEST(BoardFormat, TheCombinedBoardKeepsItsOwnRules) {
     const std::string verified = "3\t1\t0\t6\t" + id + "\tPilot\t9,000\tarcade\tclear";
     const std::string dash = "4\t2\t0\t2\t-\tPilot\t8,000\tsaturn\tstage 2";
     const std::string pending = "5\t0\t1\t0\t-\tPilot\t7,000\tarcade\td";
-    const auto board = setup::parse_scoped_board("VKS8\t1\n" + verified + "\n" + dash + "\n" + pending + "\n", 0, "all");
+    const auto board =
+        setup::parse_scoped_board("VKS8\t1\n" + verified + "\n" + dash + "\n" + pending + "\n", 0, "all");
     EXPECT_TRUE(board.more);
     ASSERT_EQ(board.runs.size(), 3u);
     EXPECT_EQ(board.runs[0].id, id);

@@ -18,8 +18,7 @@ namespace {
 using testing_support::OnlineStandin;
 
 std::string get(const OnlineStandin& service, const std::string& target, const std::string& method = "GET") {
-    const auto [status, body] =
-        setup::transfer_http({"--request", method, service.address() + target}, 100000, 30);
+    const auto [status, body] = setup::transfer_http({"--request", method, service.address() + target}, 100000, 30);
     return status + " " + body;
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using fixtures::ReplayLayout;
 using fixtures::replay_bytes;
+using fixtures::ReplayLayout;
 namespace fs = std::filesystem;
 
 class ReplayFile : public testing::Test {
@@ -34,7 +34,8 @@ protected:
     }
 };
 
-const std::vector<fixtures::ReplayRecord> some_records = {{0, 8, 0, 0}, {1, 0xFFF8, 0x0010, 1}, {599, 0, 0, 0}, {600, 0x20, 0x40, 1}};
+const std::vector<fixtures::ReplayRecord> some_records = {
+    {0, 8, 0, 0}, {1, 0xFFF8, 0x0010, 1}, {599, 0, 0, 0}, {600, 0x20, 0x40, 1}};
 
 TEST_F(ReplayFile, EveryAcceptedVersionReadsItsFieldsAndWritesBackTheSameBytes) {
     const struct {
@@ -270,7 +271,7 @@ TEST(ReportedRun, ShipAndDifficultyComeFromTheQueueFolderName) {
         {"score-1234-ship3-level9-x", 3, 0},
         {"score-1234-ship3-level3", 3, 0},  // level3 at the very end of the name
         {"score-1234-ship3-level0-x", 3, 0},
-        {"score--ship2-level2-x", 2, 2},  // the first "-" from index 6 on
+        {"score--ship2-level2-x", 2, 2},             // the first "-" from index 6 on
         {"score-1234-ship3-level2x-level4-", 3, 0},  // only the first "-level" counts
         {"", 0, 0},
     };

@@ -146,7 +146,8 @@ TEST(OnlineReplayPath, NamesTheFileAfterPilotAndScore) {
     run.id = id;
     run.pilot = "Ace_1";
     run.score = "1,234,500";
-    EXPECT_EQ(setup::online_replay_path(run, data), data / "replays" / "online" / id / "Online - Ace_1 - 1,234,500.vkr");
+    EXPECT_EQ(setup::online_replay_path(run, data),
+              data / "replays" / "online" / id / "Online - Ace_1 - 1,234,500.vkr");
     run.pilot = "Replay 01234567";
     run.score.clear();
     EXPECT_EQ(setup::online_replay_path(run, data), data / "replays" / "online" / id / "Online - Replay 01234567.vkr");

@@ -63,11 +63,8 @@ TEST(ScoreCard, PresentationViewsPointIntoTheNoticeText) {
 
 TEST(ScoreCard, PlacementLineKeepsTheChangeOnlyWithinThirteenCharacters) {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-        {"#12", "+3", "EST. #12 +3"},
-        {"#123", "+45", "EST. #123 +45"},
-        {"#123", "+456", "EST. #123"},
-        {"STILL #5", "", "STILL #5"},
-        {"RANK N/A", "", "RANK N/A"},
+        {"#12", "+3", "EST. #12 +3"}, {"#123", "+45", "EST. #123 +45"}, {"#123", "+456", "EST. #123"},
+        {"STILL #5", "", "STILL #5"}, {"RANK N/A", "", "RANK N/A"},
     };
     for (const auto& [placement, change, line] : cases) {
         Presentation p;
@@ -79,11 +76,11 @@ TEST(ScoreCard, PlacementLineKeepsTheChangeOnlyWithinThirteenCharacters) {
 
 TEST(ScoreCard, WidthFollowsTheScoreWithinItsLimits) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"", 120},              // no score
-        {"900", 120},           // 24 units: 64, raised to 120
-        {"1,000,000", 144},     // 64 units
-        {"12,345,678", 160},    // 72 units: 160 exactly
-        {"100,000,000", 160},   // 80 units: 176, held at 160
+        {"", 120},             // no score
+        {"900", 120},          // 24 units: 64, raised to 120
+        {"1,000,000", 144},    // 64 units
+        {"12,345,678", 160},   // 72 units: 160 exactly
+        {"100,000,000", 160},  // 80 units: 176, held at 160
     };
     for (const auto& [score, width] : cases) {
         Presentation p;
@@ -121,9 +118,8 @@ TEST(ScoreCard, EmptyGlyphsDrawOnlyTheFrame) {
     const std::string text = "1,000,000 points\n#2";
     const auto rects = draw(score_notice::present('G', text), blank);
     const std::vector<Rect> frame = {
-        {0, 0, 144, 46, 0x000000}, {1, 1, 142, 44, 0x002060}, {2, 2, 140, 42, 0x000818},
-        {1, 1, 8, 1, 0x88B0F8},    {1, 44, 8, 1, 0x88B0F8},   {135, 1, 8, 1, 0x88B0F8},
-        {135, 44, 8, 1, 0x88B0F8},
+        {0, 0, 144, 46, 0x000000}, {1, 1, 142, 44, 0x002060}, {2, 2, 140, 42, 0x000818}, {1, 1, 8, 1, 0x88B0F8},
+        {1, 44, 8, 1, 0x88B0F8},   {135, 1, 8, 1, 0x88B0F8},  {135, 44, 8, 1, 0x88B0F8},
     };
     EXPECT_EQ(rects, frame);
 }
@@ -140,9 +136,7 @@ std::array<std::uint8_t, 3040> marker_glyphs() {
     return glyphs;
 }
 
-std::vector<Rect> glyph_pixels(const std::vector<Rect>& rects) {
-    return {rects.begin() + 7, rects.end()};
-}
+std::vector<Rect> glyph_pixels(const std::vector<Rect>& rects) { return {rects.begin() + 7, rects.end()}; }
 
 TEST(ScoreCard, LinesAreCentredScaledAndInked) {
     const std::string text = "900 points\n#1";
@@ -158,8 +152,11 @@ TEST(ScoreCard, LinesAreCentredScaledAndInked) {
     }
     // "EST. #1": 48 units from x 36, top 33; the full stop's column 5 is not
     // drawn and the blank draws nothing.
-    const std::vector<Rect> line = {{36, 33, 1, 1, 0xF8F8B8}, {44, 33, 1, 1, 0xF8F8B8}, {52, 33, 1, 1, 0xF8F8B8},
-                                    {68, 33, 1, 1, 0xF8F8B8}, {76, 33, 1, 1, 0xF8F8B8}};
+    const std::vector<Rect> line = {{36, 33, 1, 1, 0xF8F8B8},
+                                    {44, 33, 1, 1, 0xF8F8B8},
+                                    {52, 33, 1, 1, 0xF8F8B8},
+                                    {68, 33, 1, 1, 0xF8F8B8},
+                                    {76, 33, 1, 1, 0xF8F8B8}};
     EXPECT_EQ(std::vector<Rect>(pixels.begin() + 14, pixels.end()), line);
 }
 

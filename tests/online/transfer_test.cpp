@@ -43,8 +43,9 @@ Outcome outcome_of(const std::function<std::string()>& call) {
 
 TEST(Transfer, CurlGetsTheFixedOptionsFirstThenTheCallersInOrder) {
     const std::vector<std::string> expected = {
-        "/usr/bin/curl", "--disable", "--silent", "--proto", "=https", "--connect-timeout", "8", "--max-time", "90",
-        "--max-filesize", "131072", "--write-out", "%{http_code}", "--header", "X-A: 1", "https://h/x"};
+        "/usr/bin/curl", "--disable",  "--silent",       "--proto", "=https",      "--connect-timeout", "8",
+        "--max-time",    "90",         "--max-filesize", "131072",  "--write-out", "%{http_code}",      "--header",
+        "X-A: 1",        "https://h/x"};
     EXPECT_EQ(setup::curl_arguments("/usr/bin/curl", {"--header", "X-A: 1", "https://h/x"}, 131072, 90), expected);
 
     // And that is what the started program really receives: a recorder in
@@ -119,8 +120,8 @@ TEST(Transfer, ARedirectIsNotFollowed) {
 TEST(Transfer, TheCallersRequestReachesTheServiceAsGiven) {
     OnlineStandin service;
     service.reply("POST", "/api/x?y=1", {.body = "ok"});
-    EXPECT_EQ(setup::transfer({"--header", "X-Vosca-Test: yes", "--data-binary", "payload", service.address() + "/api/x?y=1"},
-                              100),
+    EXPECT_EQ(setup::transfer(
+                  {"--header", "X-Vosca-Test: yes", "--data-binary", "payload", service.address() + "/api/x?y=1"}, 100),
               "ok");
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 1u);

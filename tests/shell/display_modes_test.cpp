@@ -16,7 +16,10 @@ using vosca_output::ModeSize;
 
 TEST(DisplayLabels, OutputAndWindowSizes) {
     const std::vector<std::pair<ModeSize, std::string>> outputs = {
-        {{0, 0}, "Native"}, {{-1, 1080}, "Native"}, {{1920, 0}, "Native"}, {{1920, 1080}, "1920x1080"},
+        {{0, 0}, "Native"},
+        {{-1, 1080}, "Native"},
+        {{1920, 0}, "Native"},
+        {{1920, 1080}, "1920x1080"},
         {{std::numeric_limits<std::int32_t>::max(), 1}, "2147483647x1"},
     };
     for (const auto& [size, text] : outputs) EXPECT_EQ(vosca_output::label(size), text);
@@ -27,9 +30,24 @@ TEST(DisplayLabels, OutputAndWindowSizes) {
 
 TEST(DisplayLabels, StrictSizeNumbers) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"3", 3}, {"03", 3}, {"007", 7}, {"0", 0}, {"2147483647", 2147483647},
-        {"", 0}, {"-", 0}, {"-3", 0}, {"-0", 0}, {"3x", 0}, {" 3", 0}, {"3 ", 0}, {"+3", 0}, {"3.0", 0},
-        {"--3", 0}, {"2147483648", 0}, {"99999999999999999999999", 0}, {"x", 0},
+        {"3", 3},
+        {"03", 3},
+        {"007", 7},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"", 0},
+        {"-", 0},
+        {"-3", 0},
+        {"-0", 0},
+        {"3x", 0},
+        {" 3", 0},
+        {"3 ", 0},
+        {"+3", 0},
+        {"3.0", 0},
+        {"--3", 0},
+        {"2147483648", 0},
+        {"99999999999999999999999", 0},
+        {"x", 0},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(vosca_window_size::number(text), value) << text;
 }
@@ -37,8 +55,11 @@ TEST(DisplayLabels, StrictSizeNumbers) {
 TEST(DisplayLabels, OverlayPositionKeywords) {
     using vosca_extend::Position;
     const std::vector<std::pair<std::string, Position>> known = {
-        {"off", Position::off}, {"top-center", Position::top_center}, {"bottom-left", Position::bottom_left},
-        {"bottom-right", Position::bottom_right}, {"bottom-center", Position::bottom_center},
+        {"off", Position::off},
+        {"top-center", Position::top_center},
+        {"bottom-left", Position::bottom_left},
+        {"bottom-right", Position::bottom_right},
+        {"bottom-center", Position::bottom_center},
         {"top-right", Position::top_right},
     };
     for (const auto& [word, position] : known) {

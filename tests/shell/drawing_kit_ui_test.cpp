@@ -301,8 +301,7 @@ TEST_F(KitFrames, PrimaryButtonColoursFollowTheLook) {
         wizard->arcade_installed = true;
         from = ImGui::GetWindowDrawList()->VtxBuffer.Size;
         wizard->button("Import", true);
-        EXPECT_EQ(frame_and_text_colour(from),
-                  std::make_pair(IM_COL32(0, 32, 96, 255), IM_COL32(248, 224, 64, 255)))
+        EXPECT_EQ(frame_and_text_colour(from), std::make_pair(IM_COL32(0, 32, 96, 255), IM_COL32(248, 224, 64, 255)))
             << "menu look: blue fill, amber text";
     });
 }

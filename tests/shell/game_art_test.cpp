@@ -77,7 +77,7 @@ TEST(GameArt, DecoderFollowsItsCodes) {
         const char* name;
         std::string stream;
         std::function<std::uint8_t(std::size_t)> expected;  // null: decoding fails
-        int next = -1;                                       // first byte left unread, -1 for none
+        int next = -1;                                      // first byte left unread, -1 for none
     };
     const std::string literal_127(127, '\x11');
     const std::string fill = bytes({0x01, 0x33}) + repeat(bytes({0x80, 0x00}), 32);
@@ -101,7 +101,9 @@ TEST(GameArt, DecoderFollowsItsCodes) {
         {"a literal run longer than the room fills only the room",
          bytes({0x01, 0x07}) + repeat(bytes({0x80, 0x00}), 31) + bytes({0x7F}) + literal_127 + bytes({0x7F}) +
              literal_127 + bytes({0x7F, 0x42, 0x43}),
-         [](std::size_t i) -> std::uint8_t { return i < 7937 ? 0x07 : i < 8191 ? 0x11 : 0x42; }, 0x43},
+         [](std::size_t i) -> std::uint8_t { return i < 7937   ? 0x07
+                                                    : i < 8191 ? 0x11
+                                                               : 0x42; }, 0x43},
         {"a distant copy takes bytes from further back",
          bytes({0x04, 1, 2, 3, 4, 0x82, 0x03}) + repeat(bytes({0x80, 0x05}), 32),
          [](std::size_t i) -> std::uint8_t {
@@ -213,8 +215,7 @@ TEST(GameArt, PractiseShipCountFollowsTheExtraShipSwitch) {
         {"switched on", true, {{"enable_imra", "true"}}, 4},
         {"switched off wins over an older key", true, {{"enable_imra", "false"}, {"arcade_imra", "true"}}, 3},
         {"older key on", true, {{"enable_imra", "True"}, {"arcade_imra", "true"}}, 4},
-        {"older key off wins", true,
-         {{"enable_imra", "True"}, {"arcade_imra", "true"}, {"ostrevan_imra", "false"}}, 3},
+        {"older key off wins", true, {{"enable_imra", "True"}, {"arcade_imra", "true"}, {"ostrevan_imra", "false"}}, 3},
         {"an older key off wins over a later one on", true, {{"saturn_imra", "false"}, {"arcade_imra", "true"}}, 3},
         {"neither word anywhere", true, {{"enable_imra", "yes"}, {"saturn_imra", "1"}}, 3},
     };
@@ -235,10 +236,8 @@ TEST(GameArt, PractiseBombLimitFollowsTheScoringFixes) {
         int limit;
     };
     const Case cases[] = {
-        {"game", "scoring_fixes", "true", 99},
-        {"game", "scoring_fixes", "True", 7},
-        {"game", "scoring_fixes", "false", 7},
-        {"game", "ostrevan_bomb_stock", "true", 7},
+        {"game", "scoring_fixes", "true", 99},  {"game", "scoring_fixes", "True", 7},
+        {"game", "scoring_fixes", "false", 7},  {"game", "ostrevan_bomb_stock", "true", 7},
         {"online", "scoring_fixes", "true", 7},
     };
     testing_support::TempDir data;

@@ -78,8 +78,8 @@ TEST(TooltipPosition, AboveElseBesideElseBelowAndAlwaysInside) {
         const ImVec2 at = setup::tooltip_position(c.item_min, c.item_max, size, view_min, view_max, 4);
         EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.what;
         EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.what;
-        const bool covers_item = at.x < c.item_max.x && at.x + size.x > c.item_min.x && at.y < c.item_max.y &&
-                                 at.y + size.y > c.item_min.y;
+        const bool covers_item =
+            at.x < c.item_max.x && at.x + size.x > c.item_min.x && at.y < c.item_max.y && at.y + size.y > c.item_min.y;
         EXPECT_FALSE(covers_item) << c.what;
     }
 }

@@ -49,7 +49,7 @@ TEST(LegendLayout, ScaleDropsUntilThePixelFontFits) {
              {150, 3, true, 2, 136},  // the worked case: 204 pixels needed, 150 given
              {150, 5, true, 2, 136},  // lowered one step at a time, down to 2
              {136, 2, true, 2, 136},
-             {60, 1, false, 1, 60},   // never raised, and 1 stays 1
+             {60, 1, false, 1, 60},  // never raised, and 1 stays 1
          }) {
         const LegendLayout out = fit("ABCDEF, 1.", c.width, c.scale);
         EXPECT_EQ(out.pixel_font, c.pixel) << c.width << " at " << c.scale;
@@ -116,8 +116,8 @@ TEST(LegendLayout, EmptyOrHiddenLabelDrawsOnlyTheIcon) {
 }
 
 TEST(LegendLayout, PositionsRoundTowardsMinusInfinity) {
-    const LegendLayout out = layout_legend(ImVec2(-10.5f, 0.5f), ImVec2(100, 21.0f), "A", 2, false, false, false,
-                                           half_size_per_byte);
+    const LegendLayout out =
+        layout_legend(ImVec2(-10.5f, 0.5f), ImVec2(100, 21.0f), "A", 2, false, false, false, half_size_per_byte);
     EXPECT_FLOAT_EQ(out.text_pos.x, -11.0f);
     EXPECT_FLOAT_EQ(out.text_pos.y, 10.0f - 8.0f);  // floor(10.75) - 4 x 2
 }
@@ -147,9 +147,8 @@ std::array<std::uint8_t, 3040> synthetic_glyphs() {
 
 TEST(PixelText, GlyphsBecomeSquaresWithHalfWidthPunctuation) {
     const auto table = synthetic_glyphs();
-    const auto squares = collect([&](const auto& fill) {
-        setup::menu::draw_pixel_text(100, 50, "A, A.", 2, table.data(), false, fill);
-    });
+    const auto squares = collect(
+        [&](const auto& fill) { setup::menu::draw_pixel_text(100, 50, "A, A.", 2, table.data(), false, fill); });
     // A: 64, comma: its left 4 columns (32), space: nothing, A: 64, '.': 2.
     ASSERT_EQ(squares.size(), 64u + 32u + 64u + 2u);
     EXPECT_FLOAT_EQ(squares[0].x, 100);
@@ -170,9 +169,8 @@ TEST(PixelText, GlyphsBecomeSquaresWithHalfWidthPunctuation) {
 
 TEST(PixelText, HighlightWarmsOnlyIndicesEightToThirteen) {
     const auto table = synthetic_glyphs();
-    const auto squares = collect([&](const auto& fill) {
-        setup::menu::draw_pixel_text(0, 0, "A,.", 1, table.data(), true, fill);
-    });
+    const auto squares =
+        collect([&](const auto& fill) { setup::menu::draw_pixel_text(0, 0, "A,.", 1, table.data(), true, fill); });
     ASSERT_EQ(squares.size(), 64u + 32u + 2u);
     EXPECT_EQ(squares[0].rgb, score_notice::warm[1]);
     EXPECT_EQ(squares[64].rgb, score_notice::warm[4]);

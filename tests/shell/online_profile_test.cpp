@@ -49,7 +49,7 @@ struct ReadCase {
     std::string online;  // lines of section "online"
     std::string pilot;   // "pilot" of "replays"
     std::string name;
-    std::string queue;   // relative to the data folder, "" for none
+    std::string queue;  // relative to the data folder, "" for none
 };
 
 TEST(OnlineProfile, NameFallsBackToPilotButQueueNeedsEverySwitch) {

@@ -47,7 +47,8 @@ private:
         ImGui::SetNextWindowSize(ImVec2(360, 420));
         // Keeps keyboard and gamepad navigation in this window whatever the page focuses.
         ImGui::SetNextWindowFocus();
-        if (ImGui::Begin("Harness check", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) draw();
+        if (ImGui::Begin("Harness check", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+            draw();
         ImGui::End();
     }
 
@@ -215,7 +216,8 @@ void navigate_and_activate(PageHarness& ui, const std::function<void()>& step_do
 
 TEST(PageHarness, KeyboardNavigationPressesAButton) {
     PageHarness ui;
-    navigate_and_activate(ui, [&] { ui.press(SDLK_DOWN); }, [&] { ui.press(SDLK_SPACE); });
+    navigate_and_activate(
+        ui, [&] { ui.press(SDLK_DOWN); }, [&] { ui.press(SDLK_SPACE); });
 }
 
 TEST(PageHarness, TypedTextReachesTheFocusedInput) {
@@ -249,8 +251,9 @@ TEST(PageHarness, VirtualGamepadIsOpenedAndNavigates) {
     ui.mouse_button(false);
     ASSERT_FALSE(ui.wizard().controller_mode);
 
-    navigate_and_activate(ui, [&] { ui.gamepad_button(SDL_GAMEPAD_BUTTON_DPAD_DOWN); },
-                          [&] { ui.gamepad_button(SDL_GAMEPAD_BUTTON_SOUTH); });
+    navigate_and_activate(
+        ui, [&] { ui.gamepad_button(SDL_GAMEPAD_BUTTON_DPAD_DOWN); },
+        [&] { ui.gamepad_button(SDL_GAMEPAD_BUTTON_SOUTH); });
     EXPECT_TRUE(ui.wizard().controller_mode);
 }
 

@@ -44,8 +44,8 @@ std::string error_of(const std::function<void()>& action) {
 
 TEST(SettingsTrim, StripsOnlyBlanksTabsAndLineEnds) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"  a b \t", "a b"}, {"\r\n\t x\r", "x"}, {" \t\r\n", ""}, {"", ""},
-        {"\va\f", "\va\f"},  // other control characters are data
+        {"  a b \t", "a b"},        {"\r\n\t x\r", "x"}, {" \t\r\n", ""}, {"", ""},
+        {"\va\f", "\va\f"},          // other control characters are data
         {"\xC2\xA0x", "\xC2\xA0x"},  // so is a no-break space
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(setup::trim(in), out) << in;
@@ -109,28 +109,44 @@ TEST(SettingsStore, SaveRewritesOnlyWhatChangedByteForByte) {
         {"missing file", "<missing>", {{"online", "board_name", "Ace"}}, "\n[online]\nboard_name = Ace\n"},
         {"nothing pending, missing file", "<missing>", {}, ""},
         {"nothing pending, CR LF", "x\r\n\r\n; c\r\n", {}, "x\n\n; c\n"},
-        {"replaced line loses spacing and tail", "[online]\n  board_name=  Old  # c\nother=1\n",
-         {{"online", "board_name", "New"}}, "[online]\nboard_name = New\nother=1\n"},
-        {"every duplicate replaced", "[audio]\nvolume = 30\nmusic = 5\nvolume = 40\n",
-         {{"audio", "volume", "70"}}, "[audio]\nvolume = 70\nmusic = 5\nvolume = 70\n"},
-        {"case matters", "[audio]\nVolume = 30\n", {{"audio", "volume", "70"}},
-         "[audio]\nVolume = 30\nvolume = 70\n"},
-        {"new key before the next header", "[audio]\nvolume = 1\n\n# video\n[video]\nw = 2\n",
-         {{"audio", "music", "3"}}, "[audio]\nvolume = 1\n\n# video\nmusic = 3\n[video]\nw = 2\n"},
-        {"new key at the end of the last section", "[a]\nx = 1", {{"a", "z", "2"}, {"a", "y", "3"}},
+        {"replaced line loses spacing and tail",
+         "[online]\n  board_name=  Old  # c\nother=1\n",
+         {{"online", "board_name", "New"}},
+         "[online]\nboard_name = New\nother=1\n"},
+        {"every duplicate replaced",
+         "[audio]\nvolume = 30\nmusic = 5\nvolume = 40\n",
+         {{"audio", "volume", "70"}},
+         "[audio]\nvolume = 70\nmusic = 5\nvolume = 70\n"},
+        {"case matters", "[audio]\nVolume = 30\n", {{"audio", "volume", "70"}}, "[audio]\nVolume = 30\nvolume = 70\n"},
+        {"new key before the next header",
+         "[audio]\nvolume = 1\n\n# video\n[video]\nw = 2\n",
+         {{"audio", "music", "3"}},
+         "[audio]\nvolume = 1\n\n# video\nmusic = 3\n[video]\nw = 2\n"},
+        {"new key at the end of the last section",
+         "[a]\nx = 1",
+         {{"a", "z", "2"}, {"a", "y", "3"}},
          "[a]\nx = 1\ny = 3\nz = 2\n"},
-        {"new sections sorted after an empty line", "[game]\nspeed = 1\n",
+        {"new sections sorted after an empty line",
+         "[game]\nspeed = 1\n",
          {{"zeta", "k", "1"}, {"alpha", "b", "2"}, {"alpha", "a", "3"}},
          "[game]\nspeed = 1\n\n[alpha]\na = 3\nb = 2\n\n[zeta]\nk = 1\n"},
-        {"CR LF in, LF out", "[audio]\r\nvolume = 30\r\n; note\r\n", {{"audio", "volume", "5"}},
+        {"CR LF in, LF out",
+         "[audio]\r\nvolume = 30\r\n; note\r\n",
+         {{"audio", "volume", "5"}},
          "[audio]\nvolume = 5\n; note\n"},
-        {"comments stay while the key is pending", "[audio]\n# volume = 50\n; volume = 50\nvolume = 1\n",
-         {{"audio", "volume", "9"}}, "[audio]\n# volume = 50\n; volume = 50\nvolume = 9\n"},
-        {"header twice", "[a]\nx = 1\n[b]\ny = 1\n[a]\nz = 1\n", {{"a", "z", "2"}, {"a", "n", "5"}},
+        {"comments stay while the key is pending",
+         "[audio]\n# volume = 50\n; volume = 50\nvolume = 1\n",
+         {{"audio", "volume", "9"}},
+         "[audio]\n# volume = 50\n; volume = 50\nvolume = 9\n"},
+        {"header twice",
+         "[a]\nx = 1\n[b]\ny = 1\n[a]\nz = 1\n",
+         {{"a", "z", "2"}, {"a", "n", "5"}},
          "[a]\nx = 1\nn = 5\nz = 2\n[b]\ny = 1\n[a]\nz = 2\n"},
         {"keys before the first header", "top = 1\n[a]\n", {{"", "top", "2"}}, "top = 2\n[a]\n"},
         {"a lone CR stays in its line", "[a]\r\nraw\rline\r\n", {{"a", "k", "v"}}, "[a]\nraw\rline\nk = v\n"},
-        {"other sections and keys untouched", "; head\n[x]\n a=1 \n[y]\nb =2\n", {{"y", "c", "3"}},
+        {"other sections and keys untouched",
+         "; head\n[x]\n a=1 \n[y]\nb =2\n",
+         {{"y", "c", "3"}},
          "; head\n[x]\n a=1 \n[y]\nb =2\nc = 3\n"},
     };
     for (const auto& c : cases) {
@@ -192,8 +208,7 @@ TEST(SettingsStore, AFolderInTheFilesPlaceIsNeverReplacedAndSaidToBeUnwritable) 
 
 TEST(SettingsStore, OnlineEnabledOnlyForTheExactWordTrue) {
     TempDir dir;
-    write_file(dir / "s.ini",
-               "[online]\na = true\nb = TRUE\nc = 1\nd = yes\ne =\nf = True\n[other]\ng = true\n");
+    write_file(dir / "s.ini", "[online]\na = true\nb = TRUE\nc = 1\nd = yes\ne =\nf = True\n[other]\ng = true\n");
     const setup::Preferences store(dir / "s.ini");
     EXPECT_TRUE(store.online_enabled("a"));
     for (const char* key : {"b", "c", "d", "e", "f", "g", "absent"}) EXPECT_FALSE(store.online_enabled(key)) << key;

@@ -80,8 +80,8 @@ TEST(Scratch, StartRemovesWhatAKilledLauncherLeftAndKeepsALiveOne) {
 
     setup::remove_abandoned_scratch(data);
 
-    std::vector<std::string> expected = {"Saturn", "import-notes.txt", "import-photos", "settings.ini",
-                                         live_scratch[0], live_scratch[1]};
+    std::vector<std::string> expected = {"Saturn",       "import-notes.txt", "import-photos",
+                                         "settings.ini", live_scratch[0],    live_scratch[1]};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(data), expected);
     EXPECT_EQ(read_file(data / "settings.ini"), "[game]\nkept = 1\n");
@@ -90,7 +90,8 @@ TEST(Scratch, StartRemovesWhatAKilledLauncherLeftAndKeepsALiveOne) {
     // Once its owner is gone, the live one goes too.
     ASSERT_TRUE(live.kill());
     setup::remove_abandoned_scratch(data);
-    EXPECT_EQ(names_in(data), (std::vector<std::string>{"Saturn", "import-notes.txt", "import-photos", "settings.ini"}));
+    EXPECT_EQ(names_in(data),
+              (std::vector<std::string>{"Saturn", "import-notes.txt", "import-photos", "settings.ini"}));
 }
 
 // The staging folder of a running import, found by name.

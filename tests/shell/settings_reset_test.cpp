@@ -133,8 +133,7 @@ TEST(SettingsReset, RewritesSettingsLineByLine) {
         {"last key line without line ending", "[online]\nvolume = 1", "[online]\nvolume = 1\n" + reset_tail},
         {"headers by the store's rule: text after the bracket, no bracket, blanks inside",
          "[game] ; difficulty\nenable_imra = true\n[ audio ]\nvolume = 3\n[audio\nmenu_volume = 2\n",
-         "[game] ; difficulty\nenable_imra = true\n[ audio ]\nvolume = 3\n[audio\nmenu_volume = 2\n" +
-             reset_tail},
+         "[game] ; difficulty\nenable_imra = true\n[ audio ]\nvolume = 3\n[audio\nmenu_volume = 2\n" + reset_tail},
         {"added lines take CR LF, copied lines keep their own endings",
          "[display]\r\nvsync = 1\r\nkept = 2\n[game]\r\nnote = x\r\n",
          "[display]\r\nkept = 2\n[game]\r\narcade_difficulty = 4\r\nsaturn_difficulty = 5\r\nnote = x\r\n"
@@ -177,8 +176,9 @@ TEST(SettingsReset, LauncherIniLosesOnlyItsDisplayOverrides) {
               "[interface]\r\nlanguage = ja\r\nlast_game = saturn\r\n"
               "[display]\r\nwindow = 2\r\n"
               "[practise]\r\nstage = 3\r\n[other]\r\nrenderer = kept\r\n[game]\r\nvsync = 1\r\n");
-    EXPECT_EQ(read_file(data / "settings.ini"), "[game]\narcade_difficulty = 4\nsaturn_difficulty = 5\n"
-                                                "[audio]\nvolume = 85\n");
+    EXPECT_EQ(read_file(data / "settings.ini"),
+              "[game]\narcade_difficulty = 4\nsaturn_difficulty = 5\n"
+              "[audio]\nvolume = 85\n");
 }
 
 TEST(SettingsReset, FilesAlreadyInResetFormAreLeftAlone) {
@@ -309,8 +309,8 @@ TEST(SettingsReset, FailedRestoreKeepsTheBackupsAndNamesTheirFolder) {
 
     const auto folders = reset_folders(data.path());
     ASSERT_EQ(folders.size(), 1u);
-    EXPECT_EQ(error, "Settings could not be restored. The previous settings are in " +
-                         folders[0].filename().string() + ".");
+    EXPECT_EQ(error,
+              "Settings could not be restored. The previous settings are in " + folders[0].filename().string() + ".");
     EXPECT_EQ(read_file(folders[0] / "0.previous"), "[display]\nvsync = 1\n");
     EXPECT_EQ(read_file(data / "settings.ini"), "[display]\nvsync = 0\n");
     EXPECT_EQ(read_file(data / "launcher.ini"), "[display]\nrenderer = other\n");

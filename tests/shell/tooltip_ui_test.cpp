@@ -31,8 +31,7 @@ using testing_support::PageHarness;
 using testing_support::Rect;
 using testing_support::write_file;
 
-constexpr const char* online_keys =
-    "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
+constexpr const char* online_keys = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
 
 HarnessOptions saturn_installed(bool japanese) {
     HarnessOptions options;
@@ -203,7 +202,9 @@ public:
     explicit TooltipOverlay(std::function<void()> tooltip) : draw(std::move(tooltip)) {
         ImGuiContextHook hook;
         hook.Type = ImGuiContextHookType_EndFramePre;
-        hook.Callback = [](ImGuiContext*, ImGuiContextHook* self) { static_cast<TooltipOverlay*>(self->UserData)->run(); };
+        hook.Callback = [](ImGuiContext*, ImGuiContextHook* self) {
+            static_cast<TooltipOverlay*>(self->UserData)->run();
+        };
         hook.UserData = this;
         id = ImGui::AddContextHook(ImGui::GetCurrentContext(), &hook);
     }
@@ -214,7 +215,8 @@ public:
 private:
     void run() {
         ImGui::SetNextWindowPos(ImVec2(20, 400));
-        if (ImGui::Begin("Tooltip check", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize)) {
+        if (ImGui::Begin("Tooltip check", nullptr,
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize)) {
             ImGui::Button("anchor");
             draw();
         }

@@ -100,8 +100,8 @@ TEST(WindowFrameLayout, VisibleTabsByLook) {
     EXPECT_EQ(frame::visible_tabs(false, Page::ready), (V{Page::ready, Page::leaderboards, Page::files}));
     EXPECT_EQ(frame::visible_tabs(false, Page::controls), (V{Page::controls, Page::leaderboards, Page::files}));
     EXPECT_EQ(frame::visible_tabs(false, Page::pilot), (V{Page::leaderboards, Page::files}));
-    const V all = {Page::ready,  Page::practise, Page::game_settings, Page::controls,     Page::graphics,
-                   Page::sound,  Page::hud,      Page::replays,       Page::leaderboards, Page::files};
+    const V all = {Page::ready, Page::practise, Page::game_settings, Page::controls,     Page::graphics,
+                   Page::sound, Page::hud,      Page::replays,       Page::leaderboards, Page::files};
     EXPECT_EQ(frame::visible_tabs(true, Page::files), all);
     EXPECT_EQ(frame::visible_tabs(true, Page::pilot), all);
 }

@@ -216,8 +216,7 @@ TEST(WindowFrame, PageStaysWhenItsChoicesCannotBeSaved) {
         }
         ui.frame();
         EXPECT_EQ(ui.wizard().page, Page::graphics) << "attempt " << attempt;
-        EXPECT_EQ(ui.wizard().error_text,
-                  "Could not save your choices. The settings file cannot be written.")
+        EXPECT_EQ(ui.wizard().error_text, "Could not save your choices. The settings file cannot be written.")
             << "attempt " << attempt;
     }
     // The quick play does not start the game either.
@@ -321,8 +320,7 @@ TEST(WindowFrame, FailedLanguageSaveKeepsTheLanguage) {
         block_file(ui.data_folder() / "launcher.ini");
         choose_language(ui, "日本語");
         EXPECT_FALSE(ui.wizard().japanese);
-        EXPECT_EQ(ui.wizard().error_text,
-                  "Could not save your choices. The settings file cannot be written.");
+        EXPECT_EQ(ui.wizard().error_text, "Could not save your choices. The settings file cannot be written.");
         ui.frame();
         EXPECT_TRUE(exact(ui, "Files"));
     }
@@ -365,8 +363,7 @@ TEST(WindowFrame, QuickPlaySavesThePageThenStartsTheGame) {
     EXPECT_TRUE(ui.wizard().error_text.empty()) << ui.wizard().error_text;
     EXPECT_EQ(setup::Preferences(ui.data_folder() / "settings.ini").get("audio", "volume", ""), "42")
         << "the page's choices were saved before the start";
-    EXPECT_EQ(setup::Preferences(ui.data_folder() / "launcher.ini").get("interface", "last_play_edition", ""),
-              "saturn")
+    EXPECT_EQ(setup::Preferences(ui.data_folder() / "launcher.ini").get("interface", "last_play_edition", ""), "saturn")
         << "the game was started";
     for (int pass = 0; pass < 500 && ui.wizard().game_process != nullptr; ++pass) {
         ui.frame();
@@ -426,9 +423,7 @@ Card card_corner(const testing_support::Image& image, int card_width) {
     return {image.width - (card_width + 6) * unit, image.height - 52 * unit, unit};
 }
 
-bool same(SDL_Color a, SDL_Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
+bool same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 TEST(WindowFrame, ScoreCardShowsUntilItsTimeAndFallsBackToTheHeadingFont) {
     PageHarness ui;  // the set-up look, whose background differs from the card's

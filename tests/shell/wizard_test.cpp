@@ -64,7 +64,8 @@ TEST_F(WizardTest, StartSettlesAKilledResetThenRemovesLeftoversBeforeReading) {
     EXPECT_EQ(read_file(data / "launcher.ini"), "[interface]\nlanguage = ja\n[display]\n");
     EXPECT_TRUE(w->japanese);
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(data)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"launcher.ini", "settings.ini"}));
 }
@@ -201,9 +202,9 @@ TEST_F(WizardTest, ChoicesReadTheirDefaultsAndRefuseOddWords) {
 
 TEST_F(WizardTest, OutputResolutionWords) {
     const std::pair<const char*, vosca_output::ModeSize> cases[] = {
-        {"1080p", {1920, 1080}}, {"2560x1440", {2560, 1440}}, {"0x1080", {0, 0}},
-        {"x1080", {0, 0}},       {"1920x", {0, 0}},           {"native", {0, 0}},
-        {"1920X1080", {0, 0}},   {"-5x3", {0, 0}},            {"99999999999x3", {0, 0}},
+        {"1080p", {1920, 1080}},   {"2560x1440", {2560, 1440}}, {"0x1080", {0, 0}},    {"x1080", {0, 0}},
+        {"1920x", {0, 0}},         {"native", {0, 0}},          {"1920X1080", {0, 0}}, {"-5x3", {0, 0}},
+        {"99999999999x3", {0, 0}},
     };
     for (const auto& [word, size] : cases) {
         launcher_ini(std::string("[display]\noutput_resolution = ") + word + "\n");

@@ -25,15 +25,15 @@ struct Rect {
 
 struct DrawnItem {
     std::uint32_t id = 0;
-    std::string label;     // as given to the widget, "##" suffix included; empty when the hooks gave none
-    std::string text;      // the part of the label the widget shows: up to its first "##"
+    std::string label;  // as given to the widget, "##" suffix included; empty when the hooks gave none
+    std::string text;   // the part of the label the widget shows: up to its first "##"
     Rect rect;
-    bool enabled = true;   // not disabled (BeginDisabled or a disabled flag)
-    bool visible = false;  // in a shown window and inside its clipping rectangle
-    bool window = false;   // the item stands for a whole window; the label is the window's name
-    bool hovered = false;  // the mouse is over it
-    bool focused = false;  // the keyboard and gamepad navigation cursor is on it after the frame
-    bool selected = false; // a tab whose page is shown
+    bool enabled = true;          // not disabled (BeginDisabled or a disabled flag)
+    bool visible = false;         // in a shown window and inside its clipping rectangle
+    bool window = false;          // the item stands for a whole window; the label is the window's name
+    bool hovered = false;         // the mouse is over it
+    bool focused = false;         // the keyboard and gamepad navigation cursor is on it after the frame
+    bool selected = false;        // a tab whose page is shown
     std::optional<bool> checked;  // checkboxes, radio buttons and menu items with a check
     std::optional<bool> opened;   // tree nodes and menus
     // The top of the id stack when the item was submitted. Some widgets (combo
@@ -63,8 +63,8 @@ private:
     friend struct ItemHooks;
     ImGuiContext* context;
     std::vector<DrawnItem> items;
-    std::vector<bool> awaiting_add;       // per item: the label came before the item itself (tabs do that)
-    std::vector<std::uint32_t> owners;    // per item: the window it was submitted in (a window: itself)
+    std::vector<bool> awaiting_add;     // per item: the label came before the item itself (tabs do that)
+    std::vector<std::uint32_t> owners;  // per item: the window it was submitted in (a window: itself)
 };
 
 }  // namespace testing_support

@@ -68,7 +68,8 @@ OnlineStandin::OnlineStandin() : folder(dir / "service") {
     SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_INHERITED);
     process = SDL_CreateProcessWithProperties(props);
     SDL_DestroyProperties(props);
-    if (process == nullptr) throw std::runtime_error(std::string("cannot start the stand-in service: ") + SDL_GetError());
+    if (process == nullptr)
+        throw std::runtime_error(std::string("cannot start the stand-in service: ") + SDL_GetError());
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(folder / "address")) {
@@ -87,9 +88,7 @@ OnlineStandin::OnlineStandin() : folder(dir / "service") {
     set_child_environment("no_proxy", "127.0.0.1");
 }
 
-OnlineStandin::~OnlineStandin() {
-    stop();
-}
+OnlineStandin::~OnlineStandin() { stop(); }
 
 void OnlineStandin::stop() {
     if (process == nullptr) return;
@@ -103,13 +102,9 @@ void OnlineStandin::stop() {
     }
 }
 
-int OnlineStandin::port() const {
-    return std::stoi(base.substr(base.rfind(':') + 1));
-}
+int OnlineStandin::port() const { return std::stoi(base.substr(base.rfind(':') + 1)); }
 
-std::filesystem::path OnlineStandin::ca_bundle() const {
-    return std::filesystem::absolute(folder / "ca.pem");
-}
+std::filesystem::path OnlineStandin::ca_bundle() const { return std::filesystem::absolute(folder / "ca.pem"); }
 
 std::vector<std::string> OnlineStandin::environment() const {
     return {"CURL_CA_BUNDLE=" + path_text(ca_bundle()), "NO_PROXY=127.0.0.1", "no_proxy=127.0.0.1",

@@ -31,8 +31,8 @@ struct Reply {
     int status = 200;
     std::string body{};                          // the body's bytes
     std::optional<std::uint64_t> fill{};         // instead of body: this many "x", made while sending
-    bool chunked = false;                      // chunked transfer coding, no Content-Length
-    int delay_ms = 0;                          // wait before the status line
+    bool chunked = false;                        // chunked transfer coding, no Content-Length
+    int delay_ms = 0;                            // wait before the status line
     std::optional<std::uint64_t> stall_after{};  // body bytes sent before the reply stalls
     std::optional<std::uint64_t> close_after{};  // body bytes sent before the connection closes
     std::string location{};                      // a Location header

@@ -92,7 +92,7 @@ public:
     std::string describe() const;
 
     // --- Mouse (positions in toolkit units, as the item rectangles) ---
-    void move_mouse(float x, float y);  // and one pass
+    void move_mouse(float x, float y);                                    // and one pass
     void mouse_button(bool down, std::uint8_t button = SDL_BUTTON_LEFT);  // and one pass
     // Moves to the centre of the visible item and clicks it (three passes).
     // False, with nothing sent, when the last frame showed no such item.
@@ -101,8 +101,8 @@ public:
 
     // --- Keyboard ---
     void key(SDL_Keycode key, bool down, SDL_Keymod mod = SDL_KMOD_NONE);  // and one pass
-    void press(SDL_Keycode key, SDL_Keymod mod = SDL_KMOD_NONE);          // down and up, two passes
-    void type_text(std::string_view utf8);                                // one pass
+    void press(SDL_Keycode key, SDL_Keymod mod = SDL_KMOD_NONE);           // down and up, two passes
+    void type_text(std::string_view utf8);                                 // one pass
 
     // --- Window ---
     void request_close();  // the window's close button; one pass

@@ -140,11 +140,13 @@ TEST_F(LauncherUpdateTest, CheckFailuresEndInTheFailedStateWithTheirSentence) {
         {"not found", {.status = 404}, "Could not check for updates."},
         {"over the limit", {.fill = 5000}, "Could not check for updates."},
         {"chunked over the limit", {.fill = 5000, .chunked = true}, "Invalid release details."},
-        {"a redirect saved as the manifest", {.status = 302, .body = "<a href=\"/x\">moved</a>", .location = "/x"},
+        {"a redirect saved as the manifest",
+         {.status = 302, .body = "<a href=\"/x\">moved</a>", .location = "/x"},
          "Invalid release version."},
         {"cut short", {.body = manifest(), .close_after = 10}, "Could not check for updates."},
         {"bad record", {.body = manifest("0.5.0", "abc")}, "Invalid release details."},
-        {"no package", {.body = "0.5.0\nOther.zip 10 " + package_sha + "\n"},
+        {"no package",
+         {.body = "0.5.0\nOther.zip 10 " + package_sha + "\n"},
          "This release has no package for your installation."},
         {"two packages", {.body = manifest() + manifest().substr(6)}, "Ambiguous release details."},
     };
@@ -265,7 +267,8 @@ TEST_F(LauncherUpdateTest, DownloadFailuresKeepThePackageForARetry) {
     const Case cases[] = {
         {"not found", {.status = 404}, "Download failed. Check your connection and free space."},
         {"one byte short", {.body = package_bytes.substr(1)}, "The update download is incomplete."},
-        {"cut mid-transfer", {.body = package_bytes, .close_after = 100},
+        {"cut mid-transfer",
+         {.body = package_bytes, .close_after = 100},
          "Download failed. Check your connection and free space."},
     };
     for (const auto& c : cases) {

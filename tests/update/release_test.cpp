@@ -93,7 +93,10 @@ TEST(ReleaseManifest, RefusalsTable) {
     };
     const Case cases[] = {
         {"", "0.4.58", "Invalid release version."},
-        {"\xEF\xBB\xBF" "0.5.0 " + record(package), "0.4.58", "Invalid release version."},
+        {"\xEF\xBB\xBF"
+         "0.5.0 " +
+             record(package),
+         "0.4.58", "Invalid release version."},
         {newer + record(package), "0.4", "Invalid release version."},
         {newer, "0.4.58", "This release has no package for your installation."},
         {newer + record("Other.exe"), "0.4.58", "This release has no package for your installation."},
@@ -133,7 +136,8 @@ TEST(ReleaseNotes, FormatTable) {
         {"- \n- Two\n", {}},
         {"- One\twith a tab\n- Two\n", {}},
         {"- One\x7f\n- Two\n", {}},
-        {"- Caf\xC3\xA9\n- \xE6\x96\xB0\xE3\x81\x97\xE3\x81\x84\n", {"Caf\xC3\xA9", "\xE6\x96\xB0\xE3\x81\x97\xE3\x81\x84"}},
+        {"- Caf\xC3\xA9\n- \xE6\x96\xB0\xE3\x81\x97\xE3\x81\x84\n",
+         {"Caf\xC3\xA9", "\xE6\x96\xB0\xE3\x81\x97\xE3\x81\x84"}},
         {n240 + "\n- Two\n", {n240.substr(2), "Two"}},
         {n240 + "x\n- Two\n", {}},
         {"- One\r\r\n- Two\n", {}},
@@ -173,7 +177,10 @@ TEST(InstalledVersion, FirstTokenOfTheVersionFile) {
         {"0.4.58\n", "0.4.58"},
         {"   0.4.58  trailing words\r\n", "0.4.58"},
         {"0.4.58\r\n", "0.4.58"},
-        {"\xEF\xBB\xBF" "0.4.58\n", "\xEF\xBB\xBF" "0.4.58"},
+        {"\xEF\xBB\xBF"
+         "0.4.58\n",
+         "\xEF\xBB\xBF"
+         "0.4.58"},
         {"\n \n", ""},
     };
     for (const auto& c : cases) {

@@ -58,8 +58,8 @@ namespace {
 struct Command {
     long pass = 0;
     enum Kind { down, up, axis, unplug, plug } kind = down;
-    int index = 0;   // button or axis number
-    int value = 0;   // axis value
+    int index = 0;     // button or axis number
+    int value = 0;     // axis value
     std::string text;  // the line as written, for the trace
 };
 
