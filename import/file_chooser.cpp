@@ -1,11 +1,163 @@
 // The in-launcher file chooser, drawn by the frame in place of the page while
-// it is open. Its listing and buttons come with the chooser itself; closing
-// already works, so the frame's Back can always leave it.
+// it is open: a gamepad player's way to pick a folder or a file, and to save
+// a replay copy. What it lists and how it copies are in
+// import/file_chooser_listing.cpp and the system files beside it; this file
+// opens, draws and hands the answer over.
+#include <SDL3/SDL.h>
+#include <imgui.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "import/file_chooser.h"
+#include "shell/drawing_kit.h"
+#include "shell/launcher_look.h"
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {
 
-void Wizard::controller_files() {}
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float button_height = 40.0f;
+constexpr float row_height = 32.0f;
+
+const char* heading(FileDialog purpose, bool ja) {
+    switch (purpose) {
+    case FileDialog::game_folder: return tr(ja, "Choose a game folder", "ゲームのフォルダーを選ぶ");
+    case FileDialog::saturn_folder: return tr(ja, "Choose Saturn disc folder", "サターン版のディスクフォルダーを選ぶ");
+    case FileDialog::bios_zip: return tr(ja, "Choose BIOS ZIP", "BIOSのZIPを選ぶ");
+    case FileDialog::game_zip: return tr(ja, "Choose Arcade Game ZIP", "アーケードゲームのZIPを選ぶ");
+    case FileDialog::playstation_disc: return tr(ja, "Choose a PlayStation disc", "PlayStation版のディスクを選ぶ");
+    case FileDialog::replay_save: return "Export replay";
+    case FileDialog::replay_open: break;
+    }
+    return "Choose a replay";
+}
+
+// A user folder SDL knows (its text is UTF-8 and stays SDL's), or none.
+std::optional<fs::path> user_folder(SDL_Folder which) {
+    const char* folder = SDL_GetUserFolder(which);
+    if (folder == nullptr || *folder == '\0') return std::nullopt;
+    return utf8_path(folder);
+}
+
+}  // namespace
+
+void Wizard::open_picker(FileDialog purpose) {
+    dialog_kind = purpose;
+    picker_open = true;
+    focus_request = true;
+    // The chooser goes back to where the player was, whatever they chose then.
+    std::optional<fs::path> start;
+    if (!picker_folder.empty()) start = picker_folder;
+    if (!start) start = user_folder(SDL_FOLDER_DOWNLOADS);
+    if (!start) start = user_folder(SDL_FOLDER_HOME);
+    list_folder(start ? *start : paths.data_folder);
+}
+
+void Wizard::list_folder(const fs::path& folder) {
+    picker_folder = chooser::listed_form(folder);
+    chooser::Listing listing = chooser::list(picker_folder, dialog_kind);
+    picker_entries = std::move(listing.entries);
+    picker_error = listing.failed ? tr(japanese, "Could not read this folder. Choose another location.",
+                                       "このフォルダーを開けません。別の場所を選んでください。")
+                                  : "";
+    // A gamepad player starts each folder at its first button, at the top.
+    focus_request = true;
+    picker_scroll_top = true;
+}
+
+void Wizard::save_replay_copy() {
+    const fs::path name = selected_replay.filename();
+    const chooser::CopyResult result =
+        name.empty() ? chooser::CopyResult::failed : chooser::copy_new_file(selected_replay, picker_folder / name);
+    switch (result) {
+    case chooser::CopyResult::copied:
+        info_text = "Exported to " + utf8(picker_folder / name);
+        picker_open = false;
+        focus_request = true;
+        break;
+    case chooser::CopyResult::exists: picker_error = "That replay already exists here. Choose another folder."; break;
+    case chooser::CopyResult::failed: picker_error = "Could not write here. Choose another folder."; break;
+    }
+}
+
+void Wizard::controller_files() {
+    const bool ja = japanese;
+    if (picker_scroll_top) {
+        ImGui::SetScrollY(0.0f);
+        picker_scroll_top = false;
+    }
+
+    ImGui::SeparatorText(heading(dialog_kind, ja));
+    body_text(utf8(picker_folder), muted);
+
+    std::optional<fs::path> go;
+    std::optional<fs::path> chosen;
+    const ImVec2 size(0.0f, button_height);
+    if (chooser::has_parent(picker_folder)) {
+        if (button(tr(ja, "Up a folder", "上の階層へ"), false, size)) go = picker_folder.parent_path();
+        ImGui::SameLine();
+    }
+    if (button(tr(ja, "Home", "ホーム"), false, size)) go = user_folder(SDL_FOLDER_HOME);
+    ImGui::SameLine();
+    if (button(tr(ja, "Cancel", "キャンセル"), false, size)) {
+        close_picker();
+        return;
+    }
+
+    if (picker_folder == picker_folder.root_path()) {
+        for (const std::string& root : chooser::drive_roots()) {
+            if (button(root.c_str(), false, size)) go = utf8_path(root);
+        }
+    }
+
+    if (!picker_error.empty()) body_text(picker_error, error_color);
+
+    if (dialog_kind == FileDialog::game_folder || dialog_kind == FileDialog::saturn_folder) {
+        if (button(tr(ja, "Import this folder", "このフォルダーを取り込む"), true, size)) chosen = picker_folder;
+    }
+    if (dialog_kind == FileDialog::replay_save) {
+        body_text(utf8(selected_replay.filename()), muted);
+        if (button("Save a copy here", true, size)) {
+            save_replay_copy();
+            if (!picker_open) return;
+        }
+    }
+
+    const ImU32 text_colour = ImGui::GetColorU32(ImGuiCol_Text);
+    for (const FileChoice& entry : picker_entries) {
+        // The name comes from the disk: drawn as plain text, never as a format.
+        const std::string shown = (entry.folder ? ">  " : "    ") + utf8(entry.path.filename());
+        ImGui::PushID(utf8(entry.path).c_str());
+        const bool pressed = ImGui::Selectable(("##" + shown).c_str(), false, 0, ImVec2(0.0f, row_height));
+        ImGui::PopID();
+        const ImVec2 corner = ImGui::GetItemRectMin();
+        ImGui::GetWindowDrawList()->AddText(ImVec2(corner.x + 6.0f, corner.y + 4.0f), text_colour, shown.data(),
+                                            shown.data() + shown.size());
+        if (pressed) {
+            if (entry.folder) {
+                go = entry.path;
+            } else {
+                chosen = entry.path;
+            }
+        }
+    }
+
+    if (go) {
+        list_folder(*go);
+    } else if (chosen) {
+        {
+            std::lock_guard lock(selection.mutex);
+            selection.paths = {utf8(*chosen)};
+        }
+        close_picker();
+    }
+}
 
 void Wizard::close_picker() {
     picker_open = false;

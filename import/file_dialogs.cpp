@@ -31,8 +31,12 @@ void SDLCALL picked(void* box, const char* const* paths, int) {
 }
 
 void Wizard::browse(bool file, FileDialog purpose) {
-    // Gamepad players get the in-launcher chooser once it is built; until
-    // then the system dialog serves them as well.
+    // A gamepad cannot steer the system's dialogs: the launcher's own chooser
+    // opens, also while a system dialog shows or an answer waits.
+    if (controller_mode) {
+        open_picker(purpose);
+        return;
+    }
     {
         std::lock_guard lock(selection.mutex);
         // One dialog at a time, and an answer the poll has not taken yet
@@ -58,6 +62,18 @@ void Wizard::browse(bool file, FileDialog purpose) {
     } else {
         SDL_ShowOpenFolderDialog(picked, &selection, window, nullptr, false);
     }
+
+    // Without any dialog driver SDL answers at once, on this thread: the
+    // player gets the in-launcher chooser rather than a reason they cannot act on.
+    bool unavailable = false;
+    {
+        std::lock_guard lock(selection.mutex);
+        if (!selection.open && selection.paths.empty() && no_dialog_driver(selection.error)) {
+            selection.error.clear();
+            unavailable = true;
+        }
+    }
+    if (unavailable) open_picker(purpose);
 }
 
 }  // namespace setup

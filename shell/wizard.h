@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "import/arcade.h"
+#include "import/file_chooser.h"
 #include "import/import_result.h"
 #include "import/progress.h"
 #include "import/saturn_disc.h"
@@ -59,11 +60,8 @@ public:
         FileStamp stamp;  // the files the check was started for
         bool verified = false;
     };
-    // One entry listed by the in-launcher file chooser.
-    struct FileChoice {
-        std::filesystem::path path;
-        bool folder = false;
-    };
+    // One entry listed by the in-launcher file chooser (import/file_chooser.h).
+    using FileChoice = chooser::FileChoice;
 
     Wizard(SDL_Window* window, Paths paths);
     ~Wizard();
@@ -161,6 +159,11 @@ public:
     // How start_import starts its task: a seam, so tests can refuse the thread.
     std::future<ImportResult> (*import_thread_start)(std::function<ImportResult()>) = &start_on_own_thread;
 
+    // --- In-launcher file chooser: opening, listing and the replay copy (import/file_chooser.cpp) ---
+    void open_picker(FileDialog purpose);
+    void list_folder(const std::filesystem::path& folder);
+    void save_replay_copy();
+
     // --- Files page and badges (import/files_page.cpp, import/files_badges.cpp) ---
     // The running import's label, bar and Cancel button; drawn by files_page only.
     void transfer_progress();
@@ -233,6 +236,7 @@ public:
     std::filesystem::path picker_folder;
     std::vector<FileChoice> picker_entries;
     std::string picker_error;
+    bool picker_scroll_top = false;  // a new listing shows from its top
     FileDialog dialog_kind = FileDialog::game_folder;
 
     // Replays and the running game's recording.

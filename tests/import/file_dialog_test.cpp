@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "shell/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using setup::FileDialog;
+using setup::utf8;
 using ImportResult = setup::Wizard::ImportResult;
 
 const std::string chooser_failed = "Could not open the file chooser. ";
@@ -56,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(FileDialogTest, DialogThatCannotShowReportsOnceAndTheNextPressTriesAgain) {
+TEST_F(FileDialogTest, WithoutAnyDialogDriverTheLauncherOwnChooserOpensInstead) {
     const struct {
         bool file;
         FileDialog purpose;
@@ -67,24 +69,75 @@ TEST_F(FileDialogTest, DialogThatCannotShowReportsOnceAndTheNextPressTriesAgain)
     };
     auto w = make();
     w->selected_replay = dir / "replays" / "run" / "run.vkr";
+    w->picker_folder = dir / "data";
     for (const auto& press : presses) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            w->browse(press.file, press.purpose);
-            // SDL answered at once, on this thread, with its reason.
-            const std::string expected = chooser_failed + SDL_GetError();
-            EXPECT_EQ(w->dialog_kind, press.purpose);
-            EXPECT_FALSE(w->dialog_open()) << "a failed dialog must not block the next press";
-            EXPECT_EQ(box_error(*w), expected);
-            EXPECT_EQ(expected.find("filter"), std::string::npos) << "SDL refused a filter table: " << expected;
-
-            w->poll_import();
-            EXPECT_EQ(w->error_text, expected);
-            EXPECT_EQ(box_error(*w), "") << "the poll takes the text out of the box";
-            w->poll_import();
-            EXPECT_EQ(w->error_text, expected) << "shown once, not repeated";
-            EXPECT_FALSE(w->import_task.valid());
-        }
+        ASSERT_FALSE(w->controller_mode) << "a mouse player: the system dialog is tried first";
+        w->browse(press.file, press.purpose);
+        EXPECT_TRUE(w->picker_open) << "purpose " << static_cast<int>(press.purpose);
+        EXPECT_EQ(w->dialog_kind, press.purpose);
+        EXPECT_EQ(w->picker_folder, dir / "data");
+        EXPECT_FALSE(w->dialog_open());
+        EXPECT_EQ(box_error(*w), "") << "SDL's reason is not for the player when the chooser stands in";
+        w->poll_import();
+        EXPECT_EQ(w->error_text, "");
+        EXPECT_FALSE(w->import_task.valid());
+        w->close_picker();
     }
+}
+
+TEST_F(FileDialogTest, DialogThatFailsOtherwiseReportsOnceAndTheNextPressTriesAgain) {
+    auto w = make();
+    {
+        std::lock_guard lock(w->selection.mutex);
+        w->selection.open = true;
+    }
+    // A driver was found but could not show its dialog: the player reads why.
+    SDL_SetError("zenity ended with code 255");
+    setup::picked(&w->selection, nullptr, -1);
+    w->poll_import();
+    EXPECT_EQ(w->error_text, chooser_failed + "zenity ended with code 255");
+    EXPECT_FALSE(w->picker_open);
+    w->error_text.clear();
+    w->poll_import();
+    EXPECT_EQ(w->error_text, "") << "shown once, not repeated";
+
+    w->browse(false, FileDialog::saturn_folder);
+    EXPECT_TRUE(w->picker_open) << "the next press tried again (and found no driver here)";
+}
+
+TEST_F(FileDialogTest, GamepadChooserStartsInDownloadsElseHomeElseTheDataFolder) {
+    SDL_Environment* env = SDL_GetEnvironment();
+    SDL_UnsetEnvironmentVariable(env, "HOME");
+    SDL_SetEnvironmentVariable(env, "XDG_CONFIG_HOME", utf8(dir / "config").c_str(), true);
+    std::filesystem::create_directories(dir / "home" / "Downloads");
+    std::filesystem::create_directories(dir / "config");
+
+    auto w = make();
+    w->controller_mode = true;
+    w->browse(false, FileDialog::saturn_folder);
+    EXPECT_TRUE(w->picker_open);
+    EXPECT_EQ(w->picker_folder, dir / "data") << "no Downloads and no home folder";
+
+    SDL_SetEnvironmentVariable(env, "HOME", utf8(dir / "home").c_str(), true);
+    w->picker_folder.clear();
+    w->browse(true, FileDialog::bios_zip);
+    EXPECT_EQ(w->picker_folder, dir / "home") << "no Downloads folder known";
+    EXPECT_EQ(w->dialog_kind, FileDialog::bios_zip);
+
+    testing_support::write_file(dir / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    w->picker_folder.clear();
+    w->browse(true, FileDialog::replay_open);
+    EXPECT_EQ(w->picker_folder, dir / "home" / "Downloads");
+
+    // Later openings start where the chooser was, whatever the purpose.
+    w->list_folder(dir / "config");
+    w->close_picker();
+    w->browse(true, FileDialog::playstation_disc);
+    EXPECT_EQ(w->picker_folder, dir / "config");
+
+    // SDL drops its cached folders and its copy of the environment.
+    w.reset();
+    SDL_Quit();
 }
 
 TEST_F(FileDialogTest, PressWhileADialogShowsOrAnAnswerWaitsIsIgnored) {
@@ -115,11 +168,17 @@ TEST_F(FileDialogTest, PressWhileADialogShowsOrAnAnswerWaitsIsIgnored) {
     w->poll_import();
     w->browse(true, FileDialog::game_zip);
     EXPECT_EQ(w->dialog_kind, FileDialog::game_zip);
-    EXPECT_NE(box_error(*w), "") << "the press after the poll reached SDL";
+    EXPECT_TRUE(w->picker_open) << "the press after the poll reached SDL, which has no driver here";
+    w->close_picker();
 
     // A waiting error does not block a press.
+    {
+        std::lock_guard lock(w->selection.mutex);
+        w->selection.error = chooser_failed + "an earlier failure";
+    }
     w->browse(false, FileDialog::saturn_folder);
     EXPECT_EQ(w->dialog_kind, FileDialog::saturn_folder);
+    EXPECT_TRUE(w->picker_open);
 }
 
 TEST_F(FileDialogTest, CallbackKeepsEveryPathInOrderAndSdlsReason) {
