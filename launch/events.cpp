@@ -65,15 +65,19 @@ void Wizard::handle_event(const SDL_Event& event) {
         return;
     }
 
-    if (event.type == SDL_EVENT_DROP_FILE) {
+    // A watch link may come as a file (a URI list entry) or, from X11 and
+    // browsers, as plain text; any other dropped text means nothing here.
+    if (event.type == SDL_EVENT_DROP_FILE || event.type == SDL_EVENT_DROP_TEXT) {
         if (event.drop.data == nullptr) return;
         const std::string text = event.drop.data;
-        if (text.size() >= 11 && text.starts_with("voscakelpa:")) {
+        if (text.starts_with("voscakelpa:")) {
             if (auto id = watch_replay_id(text); !id.empty()) pending_watch = std::move(id);
             return;
         }
-        if (dialog_open() || picker_open) return;
-        if (page == Page::files) {
+        if (event.type == SDL_EVENT_DROP_TEXT || dialog_open() || picker_open) return;
+        if (page == Page::replays) {
+            if (!transfer_task.valid()) import_replay(utf8_path(text));
+        } else if (page == Page::files) {
             pending_imports.push_back(text);
         } else if (page == Page::ready && ps_disc::recognizes(utf8_path(text))) {
             // The Play page takes only the extra ship's disc, the one import it has a use for.

@@ -4,6 +4,7 @@
 // it was made, holding one file named like the folder plus ".vkr".
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -25,5 +26,35 @@ std::string create_replay_folder(const std::filesystem::path& replays, const std
 // yet written. Throws std::filesystem::filesystem_error when a folder cannot
 // be created, and std::runtime_error when the clock cannot be read.
 std::filesystem::path new_replay(const std::filesystem::path& root, bool arcade, bool imra, bool ostrevan);
+
+// What a scan of the library found. A folder that could not be read ends
+// the scan: `complete` is then false and `replays` holds what was listed
+// before it.
+struct LibraryScan {
+    std::vector<std::filesystem::path> replays{};
+    bool complete = true;
+};
+
+// Lists the library under the data folder `root`, newest first (see
+// `sort_replays`): every "replays/<stamp>/<stamp>.vkr" that is a regular
+// file, and every regular ".vkr" file in a folder of "replays/online". Other
+// files (a loose ".vkr" in "replays", a stamp folder's file under another
+// name) are not part of the library. A missing "replays" is an empty library.
+LibraryScan scan_replays(const std::filesystem::path& root);
+
+// Descending path order, element by element, each element compared as text
+// by code unit: with the stamp names the newest recording comes first, and
+// "replays/online" (a letter after the stamps' leading digit) before them.
+void sort_replays(std::vector<std::filesystem::path>& replays);
+
+// The selection after a scan: `selected` while it is still listed, else the
+// first listed replay, else empty.
+std::filesystem::path repair_selection(const std::filesystem::path& selected,
+                                       const std::vector<std::filesystem::path>& replays);
+
+// Whether `replay` is a run saved from the leaderboards: a file in a folder
+// of the data folder's "replays/online". Such runs are the service's own and
+// are not shared again.
+bool online_run(const std::filesystem::path& replay, const std::filesystem::path& root);
 
 }  // namespace setup

@@ -140,6 +140,14 @@ public:
     bool pilot_linked() const;
     bool sharing_scores() const;
 
+    // --- Replay library and Replays page (online/replay_actions.cpp, online/replays_page.cpp) ---
+    void record_game(Game game, bool ostrevan);
+    void watch_replay();  // plays selected_replay, or says on the Files page what it needs
+    void share_replay_controls();
+    // Starts a replay-service task in transfer_task (nothing else may run
+    // there); clears the share link and the error line and shows `notice`.
+    void start_transfer(std::function<ReplayTransfer()> task, const char* notice);
+
     // --- Online hooks the shell calls ---
     void refresh_replays();
     void request_board(std::uint32_t page, bool refetch);
@@ -149,7 +157,7 @@ public:
     void start_import(std::string text, std::optional<Game> kind, arcade::ZipKind zip_kind);
     // Opens the chooser for a purpose; the answer reaches `selection` and the import poll.
     void browse(bool file, FileDialog purpose);
-    // The import poll's calls into the replay library (online/online_hooks.cpp until it lands).
+    // The import poll's calls into the replay library (online/replay_actions.cpp).
     void poll_replay_transfer();
     void import_replay(const std::filesystem::path& path);
     void export_replay(const std::filesystem::path& destination);
@@ -240,6 +248,8 @@ public:
     FileDialog dialog_kind = FileDialog::game_folder;
 
     // Replays and the running game's recording.
+    std::vector<std::filesystem::path> replays;  // the library, newest first
+    std::string share_link;                      // the last share link; shown with "Copy link again"
     std::filesystem::path selected_replay;
     std::filesystem::path running_replay;
     bool running_records = false;

@@ -5,6 +5,9 @@
  * it. Tests use it where no file manager runs (Xvfb).
  *
  * Usage: x11-drop <window id> <path>...
+ *        x11-drop <window id> --text <text>
+ * The second form offers "text/plain;charset=utf-8" instead, the way a
+ * browser drops a link.
  * Exit code 0 once the window reported the drop finished, 1 when it refused
  * the drop, did not answer within 10 seconds or the display failed, 2 for a
  * wrong command line. */
@@ -75,8 +78,9 @@ static int next_event(Display* display, time_t deadline, XEvent* event) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        fprintf(stderr, "usage: x11-drop <window id> <path>...\n");
+    const int as_text = argc >= 3 && strcmp(argv[2], "--text") == 0;
+    if (argc < 3 || (as_text && argc != 4)) {
+        fprintf(stderr, "usage: x11-drop <window id> <path>... | --text <text>\n");
         return 2;
     }
     char* end = NULL;
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "x11-drop: not a window id: %s\n", argv[1]);
         return 2;
     }
-    char* list = uri_list(argc - 2, argv + 2);
+    char* list = as_text ? strdup(argv[3]) : uri_list(argc - 2, argv + 2);
     if (list == NULL) return 1;
 
     Display* display = XOpenDisplay(NULL);
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
     const Atom finished = XInternAtom(display, "XdndFinished", False);
     const Atom selection = XInternAtom(display, "XdndSelection", False);
     const Atom copy = XInternAtom(display, "XdndActionCopy", False);
-    const Atom uri_type = XInternAtom(display, "text/uri-list", False);
+    const Atom offered_type = XInternAtom(display, as_text ? "text/plain;charset=utf-8" : "text/uri-list", False);
 
     /* The window must say it takes drops, and which protocol version. */
     Atom actual_type = None;
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
     Window child = None;
     XTranslateCoordinates(display, target, root, attributes.width / 2, attributes.height / 2, &x, &y, &child);
 
-    send_message(display, target, enter, (long)source, version << 24, (long)uri_type, None, None);
+    send_message(display, target, enter, (long)source, version << 24, (long)offered_type, None, None);
     send_message(display, target, position, (long)source, 0, ((long)x << 16) | (y & 0xFFFF), CurrentTime, (long)copy);
 
     const time_t deadline = time(NULL) + 10;
@@ -165,8 +169,8 @@ int main(int argc, char** argv) {
             reply.xselection.target = request->target;
             reply.xselection.time = request->time;
             reply.xselection.property = None;
-            if (request->target == uri_type && request->property != None) {
-                XChangeProperty(display, request->requestor, request->property, uri_type, 8, PropModeReplace,
+            if (request->target == offered_type && request->property != None) {
+                XChangeProperty(display, request->requestor, request->property, offered_type, 8, PropModeReplace,
                                 (const unsigned char*)list, (int)strlen(list));
                 reply.xselection.property = request->property;
             }

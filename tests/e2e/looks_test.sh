@@ -52,7 +52,8 @@ shoot "$test_launcher" look-menu
 pixels=$(colour_count "$shots/look-menu.png" "$menu_background")
 [ "$pixels" -gt 100000 ] || fail "the menu look's background covers only $pixels pixels"
 
-# The settings pages in the menu look, in both languages, reached from the
+# The settings pages and the Replays page (on a library of synthetic
+# replays) in the menu look, in both languages, reached from the
 # page shown with the keyboard as a player without a mouse would: up into the
 # tab bar, to its first tab (Play), then right to the page's tab.
 open_tab() {
@@ -65,6 +66,7 @@ open_tab() {
 }
 # Pixels that differ between two screenshots.
 pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }' || true; }
+"$writer" "$data" replays || fail "the fixture writer failed"
 for language in en ja; do
   printf '[interface]\nlanguage = %s\n' "$language" > "$data/launcher.ini"
   "$test_launcher" 2>>"$launcher_log" &
@@ -74,7 +76,7 @@ for language in en ja; do
   xdotool windowfocus "$win"
   sleep 0.3
   screenshot "$win" "settings-play-$language"
-  for entry in game:2 graphics:4 sound:5 hud:6; do
+  for entry in game:2 graphics:4 sound:5 hud:6 replays:7; do
     name="settings-${entry%%:*}-$language"
     open_tab "$win" "${entry#*:}"
     screenshot "$win" "$name"
@@ -87,8 +89,8 @@ for language in en ja; do
   [ "$exit_code" = 0 ] || fail "settings pages ($language): ended with $exit_code after a close request, expected 0"
   # Each page shows something of its own: none looks like the Play page or
   # like the page before it (a tab that did not open leaves the page as it was).
-  shown=(play game graphics sound hud)
-  for a in 1 2 3 4; do
+  shown=(play game graphics sound hud replays)
+  for a in 1 2 3 4 5; do
     for b in 0 $((a - 1)); do
       [ "$b" = "$a" ] && continue
       apart=$(pixels_apart "$shots/settings-${shown[a]}-$language.png" "$shots/settings-${shown[b]}-$language.png")
