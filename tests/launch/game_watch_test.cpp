@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fixtures/replays.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
 #include "shell/game_art.h"
@@ -178,6 +179,9 @@ protected:
     std::unique_ptr<setup::Wizard> record(bool writes, const char* exit_code, std::filesystem::path& replay) {
         if (writes) standin::set("VOSCA_STANDIN_RECORD", "1");
         standin::set("VOSCA_STANDIN_EXIT", exit_code);
+        // The earlier selection is a real library file: the scan on the way
+        // back to the Replays page keeps only what it lists.
+        write_file(earlier, fixtures::valid_replay(false));
         auto w = make();
         w->page = Page::replays;
         w->selected_replay = earlier;

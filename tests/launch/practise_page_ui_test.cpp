@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,11 +163,14 @@ TEST(PractisePageUi, BombsStayWithinTheBombLimit) {
 TEST(PractisePageUi, StartWaitsForAWatchLinkAndThenStartsThePractiseRun) {
     PageHarness ui(with_data(true));
     open_practise(ui);
+    // A link waits while an import runs, and the start waits for the link.
+    ui.wizard().import_task = std::async(std::launch::deferred, [] { return setup::ImportResult{}; });
     ui.wizard().pending_watch = "0123456789abcdef0123456789abcdef";
     ui.frame();
     ASSERT_TRUE(ui.find("Start practise"));
     EXPECT_FALSE(ui.find("Start practise")->enabled);
     ui.wizard().pending_watch.clear();
+    ui.wizard().import_task = {};
     ui.frame();
     EXPECT_TRUE(ui.find("Start practise")->enabled);
 
