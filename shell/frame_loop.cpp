@@ -8,8 +8,6 @@
 
 #include "shell/launcher_dpi.h"
 #include "shell/launcher_look.h"
-#include "shell/wizard.h"
-#include "update/update_screens.h"
 
 namespace setup {
 
@@ -83,58 +81,25 @@ void FrameLoop::fit_check() {
     apply_fit(now, false);
 }
 
-FrameLoop::Pass FrameLoop::run_pass(Wizard& wizard, SDL_Texture* logo) {
+bool FrameLoop::next_event(SDL_Event& event) {
+    if (!SDL_PollEvent(&event)) return false;
+    fit_check();
+    SDL_ConvertEventToRenderCoordinates(renderer, &event);
+    return true;
+}
+
+void FrameLoop::allow_navigation(bool on) {
+    constexpr ImGuiConfigFlags navigation = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGuiIO& io = ImGui::GetIO();
-
-    SDL_Event event;
-    bool capturing = false;
-    while (SDL_PollEvent(&event)) {
-        fit_check();
-        SDL_ConvertEventToRenderCoordinates(renderer, &event);
-        capturing = wizard.capture_control >= 0 || wizard.quick_setup.step >= 0;
-        const bool quit_event = event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED;
-        if (quit_event ? wizard.update.state != LauncherUpdate::installing : !startup_screen) {
-            wizard.handle_event(event);
-        }
-        const bool press = event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-        if (capturing && press) {
-            // The button that completed a capture must not also press a widget.
-            const bool ended = wizard.capture_control == -1 && wizard.quick_setup.step == -1;
-            if (ended && event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN) {
-                held_pad = event.gbutton.which;
-                held_button = static_cast<SDL_GamepadButton>(event.gbutton.button);
-            }
-            continue;
-        }
-        ImGui_ImplSDL3_ProcessEvent(&event);
-    }
-    capturing = wizard.capture_control >= 0 || wizard.quick_setup.step >= 0;
-
-    wizard.update.poll(SDL_GetTicks());
-    if (wizard.update.state == LauncherUpdate::handing_over) return Pass::handing_over;
-
-    if (!startup_screen) {
-        wizard.poll_scores();
-        if (wizard.poll_running_game()) return Pass::game_running;
-        if (wizard.update.state != LauncherUpdate::downloading && wizard.update.state != LauncherUpdate::installing) {
-            wizard.poll_import();
-        }
-    }
-
-    const auto held = wizard.pads.find(held_pad);
-    const bool still_held =
-        held_pad != 0 && held != wizard.pads.end() && SDL_GetGamepadButton(held->second, held_button);
-    if (still_held) {
-        io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+    if (on) {
+        io.ConfigFlags |= navigation;
     } else {
-        held_pad = 0;
-        if (capturing) {
-            io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
-        } else {
-            io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-        }
+        io.ConfigFlags &= ~navigation;
     }
+}
 
+void FrameLoop::begin_frame() {
+    ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplSDLRenderer3_NewFrame();
     ImGui_ImplSDL3_NewFrame();
     fit_check();
@@ -144,25 +109,15 @@ FrameLoop::Pass FrameLoop::run_pass(Wizard& wizard, SDL_Texture* logo) {
     io.DisplayFramebufferScale.x *= LauncherDpi::scale;
     io.DisplayFramebufferScale.y *= LauncherDpi::scale;
     ImGui::NewFrame();
+}
 
-    if (startup_screen) {
-        switch (wizard.draw_startup_update()) {
-        case startup_update::dismissed: startup_screen = false; break;
-        case startup_update::start_upgrade: wizard.update.upgrade(); break;
-        case startup_update::open_notes: wizard.open_update_notes(); break;
-        default: break;
-        }
-    } else {
-        wizard.draw(logo);
-    }
-
+void FrameLoop::present() {
     ImGui::Render();
     SDL_SetRenderDrawColor(renderer, 20, 27, 32, 255);
     SDL_RenderClear(renderer);
     ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), renderer);
     if (before_present) before_present();
     SDL_RenderPresent(renderer);
-    return Pass::drawn;
 }
 
 }  // namespace setup

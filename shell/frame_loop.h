@@ -1,7 +1,10 @@
 #pragma once
-// The launcher's frame loop, one pass at a time. The entry point runs passes
-// until the wizard asks to quit; the headless page tests run the very same
-// passes one by one, so what they see is what the player gets.
+// The launcher's frame loop, one pass at a time: the window's side of a pass
+// (events, the interface fit, the frame begun and presented). The wizard's
+// side, which orders these around its own polls and drawing, is
+// Wizard::run_pass; the entry point runs passes until the wizard asks to
+// quit, and the headless page tests run the very same passes one by one, so
+// what they see is what the player gets.
 //
 // Contract: interface thread only; one toolkit per process at a time (the
 // toolkit context and the interface scale are process-wide).
@@ -13,8 +16,6 @@
 struct ImFont;
 
 namespace setup {
-
-class Wizard;
 
 // Starts the toolkit on the main window: context, keyboard and gamepad
 // navigation, fonts, the launcher's style and the SDL back ends. Returns the
@@ -34,9 +35,15 @@ public:
     // start size, centred. Needs the toolkit started.
     FrameLoop(SDL_Window* window, SDL_Renderer* renderer);
 
-    // One pass: pending events to the wizard and the toolkit, the polls, one
-    // frame drawn and presented. Never waits; the caller paces the passes.
-    Pass run_pass(Wizard& wizard, SDL_Texture* logo);
+    // The next pending event in render coordinates, with the interface fitted
+    // to the window's display first; false when none is left.
+    bool next_event(SDL_Event& event);
+    // Starts a toolkit frame at the interface scale.
+    void begin_frame();
+    // Renders the toolkit frame over the clear colour and presents it.
+    void present();
+    // Keyboard and gamepad navigation of the toolkit, on or off.
+    static void allow_navigation(bool on);
 
     // The offered update is shown in place of the pages until the player
     // answers it.
@@ -44,6 +51,10 @@ public:
     // Called once a frame is rendered and before it is presented, the only
     // moment its pixels can be read back.
     std::function<void()> before_present;
+    // The gamepad button that ended a capture: navigation stays off until it
+    // is released, so it cannot also press a widget.
+    SDL_JoystickID held_pad = 0;
+    SDL_GamepadButton held_button = SDL_GAMEPAD_BUTTON_INVALID;
 
 private:
     struct Display {
@@ -59,10 +70,6 @@ private:
     SDL_Window* window;
     SDL_Renderer* renderer;
     Display last_display;
-    // The gamepad button that ended a capture: navigation stays off until it
-    // is released, so it cannot also press a widget.
-    SDL_JoystickID held_pad = 0;
-    SDL_GamepadButton held_button = SDL_GAMEPAD_BUTTON_INVALID;
 };
 
 }  // namespace setup

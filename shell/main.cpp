@@ -4,7 +4,6 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_main.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,7 +16,8 @@
 #include "shell/frame_loop.h"
 #include "shell/input_feeder.h"
 #include "shell/launcher_look.h"
-#include "shell/wizard.h"
+#include "shell/types.h"
+#include "shell/wizard_run.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ struct Toolkit {
 };
 
 // Everything here is released in reverse order of declaration, on the error
-// path too, before the caller shows the error: the wizard, the logo, the
-// toolkit, the renderer and the window.
+// path too, before the caller shows the error: the logo, the toolkit, the
+// renderer and the window (the wizard is gone before run_wizard returns).
 void run_launcher(std::string pending_watch, setup::Paths paths) {
     // Only the test installation has one; its pad must exist before the wizard
     // looks for pads, and it is detached after the toolkit closed its handles.
@@ -62,29 +62,8 @@ void run_launcher(std::string pending_watch, setup::Paths paths) {
     setup::FrameLoop loop(window.get(), renderer.get());
 
     const Texture logo(setup::load_logo(renderer.get()));
-    const auto wizard = std::make_unique<setup::Wizard>(window.get(), std::move(paths));
-    wizard->heading_font = toolkit.heading;
-    wizard->pending_watch = std::move(pending_watch);
-
-    // Give the first update check a moment, so an offered update can be shown
-    // before the pages; the window stays hidden meanwhile.
-    const std::uint64_t deadline = SDL_GetTicks() + 2500;
-    while (wizard->update.state == setup::LauncherUpdate::checking || wizard->update.notes_download) {
-        if (SDL_GetTicks() >= deadline) break;
-        wizard->update.poll(SDL_GetTicks());
-        SDL_PumpEvents();
-        SDL_Delay(15);
-    }
-    loop.startup_screen = wizard->update.state == setup::LauncherUpdate::available && wizard->update.package;
-
-    wizard->show_launcher();
-
-    while (!wizard->quit_requested) {
-        if (feeder) feeder->before_pass(*wizard);
-        const setup::FrameLoop::Pass pass = loop.run_pass(*wizard, logo.get());
-        if (pass == setup::FrameLoop::Pass::handing_over) break;
-        SDL_Delay(pass == setup::FrameLoop::Pass::game_running ? 80 : 10);
-    }
+    setup::run_wizard({window.get(), toolkit.heading, logo.get(), feeder.get()}, loop, std::move(paths),
+                      std::move(pending_watch));
 }
 
 int run(std::string pending_watch) {

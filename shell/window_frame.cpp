@@ -291,7 +291,7 @@ void Wizard::draw(SDL_Texture* logo) {
     const frame::Terms t = frame_terms(*this, side_margin);
     Page target = navigate(*this, t);
 
-    const bool play = frame::draw_header(*this, logo, t);
+    const bool play = draw_header(logo, t);
     if (play && edition_installed(*this) && save_options()) {
         const Page from = page;
         launch(*play_edition, false, {}, false, false);

@@ -202,8 +202,13 @@ void language_row(Wizard& w, const Terms& t, const HeaderLayout& layout, const c
 }
 
 }  // namespace
+}  // namespace setup::frame
 
-bool draw_header(Wizard& w, SDL_Texture* logo, const Terms& t) {
+namespace setup {
+
+bool Wizard::draw_header(SDL_Texture* logo, const frame::Terms& t) {
+    using namespace frame;
+    Wizard& w = *this;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float available = ImGui::GetContentRegionAvail().x;
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -247,7 +252,7 @@ bool draw_header(Wizard& w, SDL_Texture* logo, const Terms& t) {
     return play;
 }
 
-}  // namespace setup::frame
+}  // namespace setup
 
 namespace vosca_launcher {
 

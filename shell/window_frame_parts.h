@@ -1,6 +1,6 @@
 #pragma once
 // The pieces the window frame's files share: the terms worked out at the
-// start of every frame and the header drawing. Only shell/window_frame*.cpp
+// start of every frame and the header band. Only shell/window_frame*.cpp
 // include this.
 #include <SDL3/SDL.h>
 
@@ -9,8 +9,6 @@
 struct ImFont;
 
 namespace setup {
-
-class Wizard;
 
 namespace frame {
 
@@ -25,11 +23,6 @@ struct Terms {
     Page home = Page::files;
     float side_margin = 20;
 };
-
-// Draws the header (banner or menu title, quick-play row, language row and
-// What's new) and leaves the cursor below it. True when the play button was
-// pressed.
-bool draw_header(Wizard& wizard, SDL_Texture* logo, const Terms& terms);
 
 }  // namespace frame
 }  // namespace setup

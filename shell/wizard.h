@@ -36,6 +36,7 @@
 #include "online/replay_transfer.h"
 #include "online/score_notice.h"
 #include "shell/display_modes.h"
+#include "shell/frame_loop.h"
 #include "shell/game_process.h"
 #include "shell/paths.h"
 #include "shell/preferences.h"
@@ -46,6 +47,10 @@ struct ImFont;
 struct SDL_Texture;
 
 namespace setup {
+
+namespace frame {
+struct Terms;
+}
 
 // Size and modification time (file-clock nanoseconds) of each installed file
 // a badge was verified for.
@@ -69,6 +74,10 @@ public:
     Wizard& operator=(const Wizard&) = delete;
 
     // --- Frame loop entry points (shell/) ---
+    // One pass: pending events to the wizard and the toolkit, the polls, one
+    // frame drawn and presented. Never waits; the caller paces the passes
+    // (shell/wizard_run.cpp).
+    FrameLoop::Pass run_pass(FrameLoop& loop, SDL_Texture* logo);
     void handle_event(const SDL_Event& event);
     void draw(SDL_Texture* logo);
     void show_launcher();
@@ -201,6 +210,10 @@ public:
     void update_controls(bool busy);
 
     // --- Window frame (shell/window_frame*.cpp) ---
+    // The header (banner or menu title, quick-play row, language row and
+    // What's new), leaving the cursor below it. True when the play button was
+    // pressed.
+    bool draw_header(SDL_Texture* logo, const frame::Terms& terms);
     // The hint below the page: how to move, choose and go back with the keys
     // or the open gamepad; `busy` leaves out the shoulder buttons.
     std::string navigation_hint(bool busy) const;

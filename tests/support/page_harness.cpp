@@ -155,7 +155,7 @@ setup::FrameLoop::Pass PageHarness::frame(int count) {
     setup::FrameLoop::Pass pass = setup::FrameLoop::Pass::drawn;
     for (int i = 0; i < count; ++i) {
         recorder->begin();
-        pass = loop->run_pass(*wizard_, logo.get());
+        pass = wizard_->run_pass(*loop, logo.get());
         if (pass == setup::FrameLoop::Pass::drawn) last_items = recorder->take();
         event_texts.clear();
     }
