@@ -52,6 +52,11 @@ protected:
         return std::make_unique<setup::Wizard>(nullptr, paths);
     }
 
+    // SDL's dialogs go through a desktop portal or zenity, and its user
+    // folders through the XDG variables, on Linux only; Windows always has
+    // its own dialogs and folders.
+    static bool on_linux() { return std::string(SDL_GetPlatform()) == "Linux"; }
+
     static std::string box_error(setup::Wizard& w) {
         std::lock_guard lock(w.selection.mutex);
         return w.selection.error;
@@ -59,6 +64,7 @@ protected:
 };
 
 TEST_F(FileDialogTest, WithoutAnyDialogDriverTheLauncherOwnChooserOpensInstead) {
+    if (!on_linux()) GTEST_SKIP() << "a Linux case";
     const struct {
         bool file;
         FileDialog purpose;
@@ -86,6 +92,7 @@ TEST_F(FileDialogTest, WithoutAnyDialogDriverTheLauncherOwnChooserOpensInstead) 
 }
 
 TEST_F(FileDialogTest, DialogThatFailsOtherwiseReportsOnceAndTheNextPressTriesAgain) {
+    if (!on_linux()) GTEST_SKIP() << "a Linux case";
     auto w = make();
     {
         std::lock_guard lock(w->selection.mutex);
@@ -106,6 +113,7 @@ TEST_F(FileDialogTest, DialogThatFailsOtherwiseReportsOnceAndTheNextPressTriesAg
 }
 
 TEST_F(FileDialogTest, GamepadChooserStartsInDownloadsElseHomeElseTheDataFolder) {
+    if (!on_linux()) GTEST_SKIP() << "a Linux case";
     SDL_Environment* env = SDL_GetEnvironment();
     SDL_UnsetEnvironmentVariable(env, "HOME");
     SDL_SetEnvironmentVariable(env, "XDG_CONFIG_HOME", utf8(dir / "config").c_str(), true);
@@ -141,6 +149,7 @@ TEST_F(FileDialogTest, GamepadChooserStartsInDownloadsElseHomeElseTheDataFolder)
 }
 
 TEST_F(FileDialogTest, PressWhileADialogShowsOrAnAnswerWaitsIsIgnored) {
+    if (!on_linux()) GTEST_SKIP() << "a Linux case";
     auto w = make();
     {
         std::lock_guard lock(w->selection.mutex);
