@@ -130,6 +130,11 @@ void Preferences::save() {
     // wipe every other setting of the player and the game.
     if (exists && !text) throw std::runtime_error(regular ? unreadable_message : not_a_file_message);
 
+    write_settings_file(file, rendered(text.value_or(std::string())));
+    pending.clear();
+}
+
+std::string Preferences::rendered(const std::string& current) const {
     Sections to_write = pending;
     std::string out;
     std::string section;
@@ -140,7 +145,7 @@ void Preferences::save() {
         to_write.erase(entry);
     };
 
-    for (const auto& line : split_lines(text.value_or(std::string()))) {
+    for (const auto& line : split_lines(current)) {
         const std::string trimmed = trim(line);
         if (auto header = section_header(trimmed)) {
             // Keys new to the section close it, just before the next header.
@@ -170,8 +175,7 @@ void Preferences::save() {
         append_keys(out, keys);
     }
 
-    write_settings_file(file, out);
-    pending.clear();
+    return out;
 }
 
 bool Preferences::online_enabled(const char* key) const { return get("online", key, "false") == "true"; }

@@ -76,6 +76,10 @@ public:
     // copy it, set and save on the copy, then move the copy in.
     void save();
 
+    // `current` (a file's whole text) with this store's pending changes
+    // written in, exactly as save() would write it over that text. Pure.
+    std::string rendered(const std::string& current) const;
+
     // True exactly when key in section "online" reads "true".
     bool online_enabled(const char* key) const;
 

@@ -228,8 +228,14 @@ struct Working {
     bool changes() const { return text != snapshot.content; }
 };
 
-constexpr std::array<const char*, 2> file_names = {"settings.ini", "launcher.ini"};
+// The only files a transaction may replace: a journal names its files, and a
+// start believes it only for these.
+constexpr std::array<const char*, 3> file_names = {"settings.ini", "launcher.ini", "pilot.ini"};
 constexpr const char* journal_name = "journal";
+
+bool known_file(const std::string& name) {
+    return std::find(file_names.begin(), file_names.end(), name) != file_names.end();
+}
 constexpr const char* keep_name = ".keep";
 
 fs::path next_copy(const fs::path& folder, std::size_t index) { return folder / (std::to_string(index) + ".next"); }
@@ -270,7 +276,7 @@ void keep_folder(ScratchFolder& folder) {
 // Undoes the commits made so far. Returns normally when every replaced file
 // is back (the scratch folder is then gone); otherwise leaves the folder with
 // its backups and says where it is.
-void roll_back(const std::array<Working, 2>& files, ScratchFolder& folder) {
+void roll_back(const std::vector<Working>& files, ScratchFolder& folder) {
     bool restored = true;
     for (auto work = files.rbegin(); work != files.rend(); ++work) {
         if (work->committed && !restore(*work)) restored = false;
@@ -300,30 +306,41 @@ bool recover(const fs::path& data_folder, const fs::path& folder) {
     if (!journal) return true;
 
     enum class State { old, fresh, other };
-    std::vector<std::size_t> indices;
-    std::array<Working, 2> files;
-    std::array<State, 2> states{};
-    for (const char c : *journal) {
-        if (c != '0' && c != '1') continue;
-        const std::size_t i = static_cast<std::size_t>(c - '0');
-        if (std::find(indices.begin(), indices.end(), i) != indices.end()) continue;
-        Working& work = files[i];
-        work.file = data_folder / file_names[i];
+    std::vector<std::size_t> indices;  // positions in files
+    std::vector<std::size_t> copies;   // copy numbers already taken
+    std::vector<Working> files;
+    std::vector<State> states;
+    std::size_t start = 0;
+    while (start < journal->size()) {
+        std::size_t end = journal->find('\n', start);
+        if (end == std::string::npos) end = journal->size();
+        const std::string line = journal->substr(start, end - start);
+        start = end + 1;
+        // "<copy number> <file name>"; a bare number is a settings reset's
+        // pair, as journals of earlier launchers wrote it.
+        if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+        const std::size_t i = static_cast<std::size_t>(line[0] - '0');
+        std::string name = line.size() > 2 && line[1] == ' ' ? line.substr(2) : std::string();
+        if (name.empty() && line.size() == 1 && i < 2) name = file_names[i];
+        if (!known_file(name) || std::find(copies.begin(), copies.end(), i) != copies.end()) continue;
+        copies.push_back(i);
+        Working work;
+        work.file = data_folder / name;
         const std::optional<std::string> next = read_copy(next_copy(folder, i));
         if (!next) return false;
         work.text = *next;
         if (const std::optional<std::string> previous = read_copy(previous_copy(folder, i))) {
             work.snapshot = {true, *previous};
         }
+        State state = State::other;
         try {
             const Snapshot now = read_ini(work.file);
-            states[i] = now == Snapshot{true, work.text} ? State::fresh
-                        : now == work.snapshot           ? State::old
-                                                         : State::other;
+            state = now == Snapshot{true, work.text} ? State::fresh : now == work.snapshot ? State::old : State::other;
         } catch (const std::exception&) {
-            states[i] = State::other;
         }
-        indices.push_back(i);
+        indices.push_back(files.size());
+        files.push_back(std::move(work));
+        states.push_back(state);
     }
     const auto count = [&](State state) {
         return std::count_if(indices.begin(), indices.end(), [&](std::size_t i) { return states[i] == state; });
@@ -354,17 +371,28 @@ bool recover(const fs::path& data_folder, const fs::path& folder) {
 void reset_game_settings(const fs::path& data_folder) { reset_game_settings(data_folder, ResetProbe{}); }
 
 void reset_game_settings(const fs::path& data_folder, const ResetProbe& probe) {
-    std::array<Working, 2> files;
+    replace_settings_together(
+        data_folder,
+        {{"settings.ini", [](const std::string& current) { return without_overrides(current, false); }},
+         {"launcher.ini", [](const std::string& current) { return without_overrides(current, true); }}},
+        probe);
+}
+
+void replace_settings_together(const fs::path& data_folder, const std::vector<SettingsChange>& changes,
+                               const ResetProbe& probe) {
+    if (changes.size() > 10) throw std::logic_error("A settings transaction holds at most ten files.");
+    std::vector<Working> files(changes.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].file = data_folder / file_names[i];
+        if (!known_file(changes[i].name)) throw std::logic_error("Not a settings file: " + changes[i].name);
+        files[i].file = data_folder / changes[i].name;
         files[i].snapshot = read_ini(files[i].file);
-        files[i].text = without_overrides(files[i].snapshot.content, i == 1);
+        files[i].text = changes[i].next(files[i].snapshot.content);
     }
     if (std::none_of(files.begin(), files.end(), [](const Working& work) { return work.changes(); })) return;
 
-    // Held for the reset's life, so that another launcher's clean-up and
-    // recovery leave it alone. One name only: a folder of that name that
-    // exists, or that a clean-up took, fails the reset.
+    // Held for the transaction's life, so that another launcher's clean-up
+    // and recovery leave it alone. One name only: a folder of that name that
+    // exists, or that a clean-up took, fails the transaction.
     bool named = false;
     ScratchFolder folder(data_folder, [&named] {
         if (named) throw std::runtime_error("Could not prepare the settings reset.");
@@ -381,10 +409,10 @@ void reset_game_settings(const fs::path& data_folder, const ResetProbe& probe) {
             write_settings_file(next_copy(folder.path(), i), work.text);
             if (work.snapshot.existed) write_settings_file(previous_copy(folder.path(), i), work.snapshot.content);
             work.prepared = true;
-            journal += std::to_string(i) + "\n";
+            journal += std::to_string(i) + " " + changes[i].name + "\n";
         }
         // Written, and flushed, before the first file is replaced: from here
-        // on a start after a crash finishes or undoes the pair from it.
+        // on a start after a crash finishes or undoes the set from it.
         write_settings_file(folder.path() / journal_name, journal);
         for (std::size_t i = 0; i < files.size(); ++i) {
             Working& work = files[i];
@@ -393,8 +421,8 @@ void reset_game_settings(const fs::path& data_folder, const ResetProbe& probe) {
             if (read_ini(work.file) != work.snapshot) {
                 throw std::runtime_error("Settings changed in another copy. Try again after closing it.");
             }
-            // The safe write flushes the file and its folder, so a reset that
-            // returned stays done after a power cut.
+            // The safe write flushes the file and its folder, so a
+            // transaction that returned stays done after a power cut.
             write_settings_file(work.file, work.text);
             work.committed = true;
         }

@@ -3,6 +3,8 @@
 // defaults, as one small transaction over "settings.ini" and "launcher.ini".
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace setup {
 
@@ -24,8 +26,9 @@ namespace setup {
 // sentence names it. Interface thread; blocks until both files are written.
 void reset_game_settings(const std::filesystem::path& data_folder);
 
-// At start-up, before the clean-up of leftovers: a reset killed between its
-// two replacements left one file new and one old. From each unheld reset
+// At start-up, before the clean-up of leftovers: a reset (or any other
+// replace_settings_together) killed between its replacements left one file
+// new and one old. From each unheld reset
 // folder's journal and copies this finishes such a reset (when the other file
 // is still as the reset found it) or undoes it, so the pair is both old or
 // both new (a file someone else rewrote since is theirs and stays); the
@@ -44,5 +47,21 @@ struct ResetProbe {
     std::function<void(const std::filesystem::path& reset_folder, int file_index)> before_commit;
 };
 void reset_game_settings(const std::filesystem::path& data_folder, const ResetProbe& probe);
+
+// One file of a settings transaction: its name in the data folder
+// ("settings.ini", "launcher.ini" or "pilot.ini") and its new content made
+// from the current one ("" when the file is missing).
+struct SettingsChange {
+    std::string name;
+    std::function<std::string(const std::string& current)> next;
+};
+
+// The reset's transaction for any set of the settings files: all of them
+// get their new content, or all stay (or are put back) as they were, with
+// the same scratch folder, journal, checks, recovery at start-up and
+// failures as the reset above. The probe's file_index is the position in
+// `changes`. Interface thread; blocks until every file is written.
+void replace_settings_together(const std::filesystem::path& data_folder, const std::vector<SettingsChange>& changes,
+                               const ResetProbe& probe = {});
 
 }  // namespace setup
