@@ -32,6 +32,8 @@
 #include "launch/control_bindings.h"
 #include "launch/practise.h"
 #include "launch/quick_setup.h"
+#include "online/board_format.h"
+#include "online/pilot_device.h"
 #include "online/replay_library.h"
 #include "online/replay_transfer.h"
 #include "online/score_notice.h"
@@ -157,6 +159,17 @@ public:
     // there); clears the share link and the error line and shows `notice`.
     void start_transfer(std::function<ReplayTransfer()> task, const char* notice);
 
+    // --- Pilot page and pilot polls (online/pilot_page.cpp, online/pilot_polls.cpp) ---
+    bool save_score_choice(bool share, const std::string& name);
+    void share_scores_control(bool tooltip);
+    void pilot_status();
+    void pilot_name_input();
+    void pilot_controls();
+    void pilot_rename_controls();
+    void begin_native_pilot(const std::string& name);
+    void poll_pilot();
+    void poll_pilot_rename();
+
     // --- Online hooks the shell calls ---
     void refresh_replays();
     void request_board(std::uint32_t page, bool refetch);
@@ -275,6 +288,28 @@ public:
     score_notice::Notice current_notice;
     std::uint64_t notice_until = 0;
     std::filesystem::path toast_file;
+
+    // Pilot identity: its tasks, the Pilot page's fields, and the score-queue state they read and reset (clock:
+    // `ticks`).
+    std::future<PilotLink> pilot_task;
+    bool creating_pilot = false;
+    std::uint64_t next_pilot_check = 0;
+    bool pilot_unverified = false;
+    std::array<char, 64> pilot_name{};
+    bool share_new_pilot = false;
+    bool share_after_create = false;
+    bool pilot_failed = false;
+    std::string taken_name;
+    std::future<PilotLink> rename_task;
+    bool renaming = false;
+    std::array<char, 64> new_pilot_name{};
+    std::string rename_notice;
+    std::string rename_error;
+    std::string upload_status;
+    std::optional<std::size_t> eligible_runs;
+    std::uint64_t next_queue_scan = 0;
+    std::uint64_t uploads_paused_until = 0;
+    std::optional<ReplayBoard> board;
 
     // The game's own pixel font and icon, taken from the installed data.
     std::optional<std::array<std::uint8_t, 3040>> game_font;

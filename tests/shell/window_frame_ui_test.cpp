@@ -170,7 +170,15 @@ TEST(WindowFrame, MenuLookTabsShouldersAndBack) {
 }
 
 TEST(WindowFrame, PilotPageBelongsToLeaderboards) {
-    PageHarness ui(saturn_installed());
+    // A pilot this device cannot verify: the page then has no name field,
+    // which would take the keys while focused.
+    HarnessOptions options = saturn_installed();
+    options.prepare = [](const std::filesystem::path& data) {
+        fixtures::install_saturn_disc(data / "disc");
+        testing_support::write_file(data / "pilot.ini",
+                                    "[pilot]\nid = fedcba9876543210fedcba9876543210\ndevice = ABCD2345\n");
+    };
+    PageHarness ui(options);
     ui.attach_gamepad();
     ui.frame();
     ui.wizard().show_page(Page::leaderboards);
