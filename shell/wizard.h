@@ -311,6 +311,13 @@ public:
     std::uint64_t uploads_paused_until = 0;
     std::optional<ReplayBoard> board;
 
+    // Score queue, rank notices and queued uploads (online/score_poll.cpp).
+    void poll_score_notices();
+    std::future<score_notice::Notice> rank_notice_task;
+    std::deque<score_notice::Notice> notice_queue;
+    std::filesystem::path upload_run;                 // the queued "run.vkr" upload_task sends
+    std::vector<std::filesystem::path> held_uploads;  // runs whose last upload failed and stayed
+
     // The game's own pixel font and icon, taken from the installed data.
     std::optional<std::array<std::uint8_t, 3040>> game_font;
     std::optional<std::array<std::uint8_t, 32>> game_icon_tile;

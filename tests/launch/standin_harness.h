@@ -41,9 +41,10 @@ inline void set(const char* name, const char* value) {
 }
 
 inline void clear_all() {
-    for (const char* name : {"VOSCA_STANDIN_REPORT", "VOSCA_STANDIN_STDERR", "VOSCA_STANDIN_WAIT_FOR",
-                             "VOSCA_STANDIN_NOTICE", "VOSCA_STANDIN_HUD", "VOSCA_STANDIN_RECORD", "VOSCA_STANDIN_EXIT",
-                             "VOSCA_OUTPUT_RESOLUTION", "VOSCA_SCORE_TOAST", "VOSCA_PILOT_NAME"}) {
+    for (const char* name :
+         {"VOSCA_STANDIN_REPORT", "VOSCA_STANDIN_STDERR", "VOSCA_STANDIN_WAIT_FOR", "VOSCA_STANDIN_NOTICE",
+          "VOSCA_STANDIN_HUD", "VOSCA_STANDIN_RECORD", "VOSCA_STANDIN_EXIT", "VOSCA_STANDIN_RUNS",
+          "VOSCA_STANDIN_CAPTURE", "VOSCA_OUTPUT_RESOLUTION", "VOSCA_SCORE_TOAST", "VOSCA_PILOT_NAME"}) {
         set(name, nullptr);
     }
 }

@@ -1,0 +1,141 @@
+// The score queue's poll: the rank notices of runs the game has just
+// finished, the notices handed to the running game or shown on the
+// launcher's card, and the queued runs uploaded one at a time.
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <system_error>
+#include <vector>
+
+#include "online/rank_estimate.h"
+#include "online/replay_file.h"
+#include "online/score_queue.h"
+#include "online/score_upload.h"
+#include "shell/utf8_text.h"
+#include "shell/wizard.h"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+bool ready(const std::future<T>& task) {
+    return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::uint64_t display_time(score_notice::Icon icon) { return icon == 'G' || icon == 'P' || icon == 'U' ? 6000 : 12000; }
+
+}  // namespace
+
+void Wizard::poll_scores() {
+    poll_pilot_rename();
+    poll_pilot();
+    if (ready(rank_notice_task)) notice_queue.push_back(rank_notice_task.get());
+    poll_score_notices();
+    const std::uint64_t now = ticks();
+
+    if (ready(upload_task)) {
+        const ReplayTransfer result = upload_task.get();
+        upload_status = result.message;
+        std::error_code error;
+        const bool kept = !upload_run.empty() && fs::is_regular_file(upload_run, error);
+        if (result.retry) {
+            upload_status = "Score saved. Upload will retry when online.";
+            uploads_paused_until = now + 60000;
+        } else if (kept) {
+            // A run kept after a final answer (a missing upload address, a
+            // settings refusal) would fail the same way at once.
+            uploads_paused_until = now + 60000;
+        }
+        std::erase(held_uploads, upload_run);
+        if (kept) held_uploads.push_back(upload_run);
+        upload_run.clear();
+    }
+
+    if (now < next_queue_scan) return;
+    next_queue_scan = now + 2000;
+    eligible_runs.reset();
+    const fs::path queue = settings_ini.score_queue();
+    if (queue.empty()) return;
+    const bool may_upload = !upload_task.valid() && now >= uploads_paused_until && pilot_linked() &&
+                            !pilot_task.valid() && !rename_task.valid();
+
+    // Listed first, then handled: a renamed entry must not turn up again in
+    // the same listing.
+    std::vector<fs::path> listed;
+    std::error_code error;
+    for (fs::directory_iterator it(queue, error), end; !error && it != end; it.increment(error)) {
+        listed.push_back(it->path());
+    }
+
+    std::size_t count = 0;
+    fs::path candidate;
+    fs::path held_candidate;  // a run that failed before, tried when no other waits
+    std::vector<fs::path> present;
+    for (const fs::path& entry : listed) {
+        const fs::path run = entry / "run.vkr";
+        std::error_code status;
+        if (!fs::is_regular_file(run, status)) continue;
+        ++count;
+        const std::string name = utf8(entry.filename());
+        if (finished_unannounced(name)) {
+            if (rank_notice_task.valid()) continue;  // one notice at a time; a later scan announces it
+            const fs::path shown = queue / utf8_path(name + "-shown");
+            std::error_code renamed;
+            fs::rename(entry, shown, renamed);
+            if (renamed) continue;
+            const fs::path moved = shown / "run.vkr";
+            const std::uint32_t points = queued_points(name);
+            const auto ship = static_cast<std::uint32_t>(vosca_replay::reported_ship(moved));
+            const auto difficulty = static_cast<std::uint32_t>(vosca_replay::reported_difficulty(moved));
+            rank_notice_task = std::async(std::launch::async, queued_rank_notice, points, ship,
+                                          settings_ini.leaderboard_name(), moved, difficulty);
+            continue;
+        }
+        present.push_back(run);
+        if (!may_upload) continue;
+        if (std::find(held_uploads.begin(), held_uploads.end(), run) != held_uploads.end()) {
+            if (held_candidate.empty()) held_candidate = run;
+        } else if (candidate.empty()) {
+            candidate = run;
+        }
+    }
+    if (!error) {
+        eligible_runs = count;
+        std::erase_if(held_uploads, [&](const fs::path& run) {
+            return std::find(present.begin(), present.end(), run) == present.end();
+        });
+    }
+
+    // One run that keeps failing must not hold back the others.
+    if (candidate.empty()) candidate = held_candidate;
+    if (candidate.empty()) return;
+    upload_run = candidate;
+    upload_task = std::async(std::launch::async, submit_pending_score, candidate, paths.data_folder / "settings.ini");
+}
+
+void Wizard::poll_score_notices() {
+    const std::uint64_t now = ticks();
+    if (now < notice_until || notice_queue.empty()) return;
+    const score_notice::Notice& front = notice_queue.front();
+    if (game_process) {
+        // The game deletes the file once it has shown the notice; until then
+        // the next one waits.
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(toast_file, error);
+        if (!error && fs::exists(status)) return;
+        try {
+            write_settings_file(toast_file, std::string(1, front.icon) + "\n" + front.text);
+        } catch (const std::exception&) {
+            return;  // the next pass tries again
+        }
+    }
+    current_notice = front;
+    notice_until = now + display_time(current_notice.icon);
+    notice_queue.pop_front();
+}
+
+}  // namespace setup

@@ -1,0 +1,36 @@
+#pragma once
+// Sending replays to the online service: a share of a library replay (its
+// link goes on the clipboard) and the upload of a queued score.
+//
+// Contract: both block while curl runs (up to 90 seconds) and run on tasks
+// only, never on the interface thread. They read "settings.ini", "pilot.ini"
+// and the device grant file from disk afresh and write nothing, except that
+// a queued run is deleted once its upload is over for good. They never
+// throw: every failure is the record's message, with `retry` set when it may
+// pass (keep the work and try later).
+#include <filesystem>
+#include <string>
+
+#include "online/replay_transfer.h"
+
+namespace setup {
+
+// Uploads a library replay: anonymously with an empty pilot name, else
+// under the name, where it counts on the leaderboards (score uploads must
+// be on, and a verified pilot must be linked on this device). The bearer
+// token reaches curl in the device grant file, never on a command line.
+// settings_file is the data folder's "settings.ini". The replay is never
+// changed. On success `link` holds the share link.
+ReplayTransfer share_online(std::filesystem::path replay, std::string pilot_name, std::filesystem::path settings_file);
+
+// Uploads one queued run ("<queue>/<entry>/run.vkr") under the board name,
+// reporting the points, ship and game version its entry name carries.
+// Afterwards the run's file, and its entry folder when that is then empty,
+// are deleted only when the service accepted the run or refused that very
+// run (a damaged or automated replay, or an explanation sent with 400, 409
+// or 422). Every other failure keeps the run for a later attempt: the
+// settings refusals, a missing upload address (404), a redirect, a proxy's
+// 403, no curl and every transient failure.
+ReplayTransfer submit_pending_score(std::filesystem::path replay, std::filesystem::path settings_file);
+
+}  // namespace setup

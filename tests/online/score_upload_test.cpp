@@ -1,0 +1,424 @@
+// Replay shares and queued score uploads: the exact request, the refusals
+// before any request, and which outcomes let a queued run go.
+#include "online/score_upload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "online/score_profile.h"
+#include "online/score_queue.h"
+#include "online/service_address.h"
+#include "support/online_standin.h"
+#include "tables/test/online_seams.h"
+#include "update/launcher_update.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using score_profile::Profile;
+using testing_support::OnlineStandin;
+using testing_support::read_file;
+using testing_support::write_file;
+
+const std::string link_needed = "A verified pilot on this device is needed to upload saved scores.";
+
+TEST(QueueNames, PointsAreOneToTenDigitsBelowTwoToThe32) {
+    const struct {
+        const char* name;
+        std::uint32_t points;
+    } cases[] = {
+        {"score-950-ship2-level5-v1.2.3-exit", 950},
+        {"score-0042-ship3", 42},
+        {"score-4294967295-ship1-exit", 4294967295u},
+        {"score-4294967296-ship1-exit", 0},
+        {"score-12345678901-ship1-exit", 0},  // eleven digits
+        {"score-0-ship1-exit", 0},
+        {"score--ship1-exit", 0},
+        {"score-12a-ship1-exit", 0},
+        {"score-950", 0},  // no "-" ends the points
+        {"Score-950-ship1-exit", 0},
+        {"x-score-950-ship1-exit", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(setup::queued_points(c.name), c.points) << c.name;
+}
+
+TEST(QueueNames, AGameVersionIsThreeGroupsOfUpToFiveDigits) {
+    const struct {
+        const char* name;
+        const char* version;
+    } cases[] = {
+        {"score-1-v0.4.58-exit", "0.4.58"},
+        {"score-1-ship2-v12345.0.99999", "12345.0.99999"},
+        {"score-1-v1.2-exit", ""},
+        {"score-1-v1.2.3.4-exit", ""},
+        {"score-1-v.1.2-exit", ""},
+        {"score-1-v1..2.3-exit", ""},
+        {"score-1-v1.2.3.-exit", ""},
+        {"score-1-v123456.1.1-exit", ""},
+        {"score-1-v1.2a.3-exit", ""},
+        {"score-1-vx-v1.2.3-exit", ""},  // only the first "-v" counts
+        {"score-1-exit", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(setup::queued_game_version(c.name), c.version) << c.name;
+}
+
+// curl's place is taken by a recorder: it writes the arguments it got, one a
+// line, and answers a replay id with status 200.
+class UploadArguments : public testing::Test {
+protected:
+    testing_support::TempDir dir;
+    Profile profile{dir / "data"};
+    fs::path argument_file = dir / "arguments.txt";
+
+    void SetUp() override {
+        if (!fs::exists("/bin/sh")) GTEST_SKIP() << "needs /bin/sh";
+        const auto recorder = dir / "curl";
+        write_file(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argument_file.string() +
+                                 "'\nprintf '" + score_profile::replay_id + "200'\n");
+        fs::permissions(recorder, fs::perms::owner_all);
+        setup::test_seams::use_curl_program(recorder.string());
+    }
+    void TearDown() override { setup::test_seams::use_curl_program(""); }
+
+    // The caller's arguments: what follows curl's fixed options.
+    std::vector<std::string> request() const {
+        std::vector<std::string> all;
+        std::istringstream in(read_file(argument_file));
+        for (std::string line; std::getline(in, line);) all.push_back(line);
+        const auto fixed = std::find(all.begin(), all.end(), "%{http_code}");
+        return fixed == all.end() ? all : std::vector<std::string>(fixed + 1, all.end());
+    }
+};
+
+TEST_F(UploadArguments, AnAnonymousShareSendsNoPilotButTheEmptyPilotHeader) {
+    // Score uploads do not matter for an anonymous share.
+    profile.write_settings("true", "false");
+    const auto replay = dir / "library run.vkr";
+    write_file(replay, fixtures::valid_replay(true));
+    const auto got = setup::share_online(replay, "", profile.settings);
+    EXPECT_EQ(got.message, "");
+    EXPECT_EQ(got.link, setup::replay_prefix() + score_profile::replay_id);
+    const std::vector<std::string> expected = {"--header",
+                                               "Content-Type: application/octet-stream",
+                                               "--header",
+                                               "X-Vosca-Pilot: ",
+                                               "--data-binary",
+                                               "@" + replay.string(),
+                                               setup::replay_server() + "/api/replays"};
+    EXPECT_EQ(request(), expected);
+    EXPECT_EQ(read_file(replay), fixtures::valid_replay(true)) << "a shared replay is never changed";
+}
+
+TEST_F(UploadArguments, ANamedUploadHandsCurlTheGrantFileNeverTheToken) {
+    const auto replay = dir / "library run.vkr";
+    write_file(replay, fixtures::valid_replay(false));
+    ASSERT_EQ(setup::share_online(replay, "Ace Pilot", profile.settings).message, "");
+    const std::vector<std::string> expected = {"--header",
+                                               "Content-Type: application/octet-stream",
+                                               "--header",
+                                               "X-Vosca-Pilot: Ace Pilot",
+                                               "--header",
+                                               "@" + profile.grant.string(),
+                                               "--header",
+                                               "X-Vosca-Account: 1",
+                                               "--header",
+                                               "X-Vosca-Owner: " + score_profile::pilot_id,
+                                               "--header",
+                                               std::string("X-Vosca-Upload-Version: ") + setup::vosca_version,
+                                               "--data-binary",
+                                               "@" + replay.string(),
+                                               setup::replay_server() + "/api/replays"};
+    EXPECT_EQ(request(), expected);
+    EXPECT_EQ(read_file(argument_file).find(score_profile::token), std::string::npos);
+}
+
+TEST_F(UploadArguments, AQueuedRunReportsWhatItsEntryNameCarries) {
+    const auto run = profile.entry("score-0042-ship3-level5-v0.4.58-shown");
+    ASSERT_EQ(setup::submit_pending_score(run, profile.settings).message, "");
+    const std::vector<std::string> expected = {"--header",
+                                               "Content-Type: application/octet-stream",
+                                               "--header",
+                                               "X-Vosca-Pilot: Ace Pilot",
+                                               "--header",
+                                               "@" + profile.grant.string(),
+                                               "--header",
+                                               "X-Vosca-Account: 1",
+                                               "--header",
+                                               "X-Vosca-Owner: " + score_profile::pilot_id,
+                                               "--header",
+                                               std::string("X-Vosca-Upload-Version: ") + setup::vosca_version,
+                                               "--header",
+                                               "X-Vosca-Game-Version: 0.4.58",
+                                               "--header",
+                                               "X-Vosca-Reported-Score: 42",
+                                               "--header",
+                                               "X-Vosca-Reported-Ship: 3",
+                                               "--data-binary",
+                                               "@" + run.string(),
+                                               setup::replay_server() + "/api/replays"};
+    EXPECT_EQ(request(), expected);
+    EXPECT_FALSE(fs::exists(run.parent_path())) << "an accepted run leaves the queue";
+}
+
+TEST_F(UploadArguments, EntryNamesWithoutPointsSendNoScoreOrShip) {
+    const struct {
+        const char* name;
+        std::vector<std::string> reported;  // the headers after the upload version
+    } cases[] = {
+        {"score-0-ship1-exit-shown", {}},
+        {"score--ship1-exit-shown", {}},
+        {"score-12345678901-ship1-exit-shown", {}},
+        {"score-4294967296-ship1-exit-shown", {}},
+        {"score-4294967295-ship1-exit-shown",
+         {"--header", "X-Vosca-Reported-Score: 4294967295", "--header", "X-Vosca-Reported-Ship: 1"}},
+        {"score-77-ship5-v1.2-exit-shown", {"--header", "X-Vosca-Reported-Score: 77"}},
+        {"odd-entry", {}},
+    };
+    for (const auto& c : cases) {
+        const auto run = profile.entry(c.name);
+        ASSERT_EQ(setup::submit_pending_score(run, profile.settings).message, "") << c.name;
+        const auto sent = request();
+        const auto version = std::find_if(sent.begin(), sent.end(),
+                                          [](const std::string& a) { return a.starts_with("X-Vosca-Upload-Version"); });
+        ASSERT_NE(version, sent.end()) << c.name;
+        const std::vector<std::string> reported(version + 1, sent.end() - 3);
+        EXPECT_EQ(reported, c.reported) << c.name;
+    }
+}
+
+// Checks that fail before anything is sent.
+TEST_F(UploadArguments, RefusalsComeBeforeAnyRequest) {
+    const auto library = dir / "library run.vkr";
+    write_file(library, fixtures::valid_replay(false));
+    const auto outside = dir / "elsewhere" / "score-5-ship1-exit-shown" / "run.vkr";
+    fs::create_directories(outside.parent_path());
+    write_file(outside, fixtures::valid_replay(false));
+    write_file(dir / "damaged.vkr", fixtures::valid_replay(false).substr(0, 20));
+    write_file(dir / "automated.vkr", score_profile::automated_replay());
+
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<setup::ReplayTransfer()> upload;
+        std::string message;
+        bool retry;
+    } cases[] = {
+        {"damaged", [] {}, [&] { return setup::share_online(dir / "damaged.vkr", "", profile.settings); },
+         "The replay is incomplete or damaged.", false},
+        {"automated", [] {}, [&] { return setup::share_online(dir / "automated.vkr", "", profile.settings); },
+         "Automated recordings are for local playback only.", false},
+        {"bad name", [] {}, [&] { return setup::share_online(library, " Ace", profile.settings); },
+         "Use letters, numbers, spaces, dots, underscores or hyphens for your pilot name.", false},
+        {"replay uploads off", [&] { profile.write_settings("false", "true"); },
+         [&] { return setup::share_online(library, "", profile.settings); },
+         "Replay uploads are off under Leaderboards > Pilot.", false},
+        {"score uploads off", [&] { profile.write_settings("true", "false"); },
+         [&] { return setup::share_online(library, "Ace Pilot", profile.settings); },
+         "Score uploads are off under Leaderboards > Pilot.", false},
+        {"outside the queue", [] {}, [&] { return setup::submit_pending_score(outside, profile.settings); },
+         "Online highscore settings changed.", false},
+        {"no board name", [&] { profile.write_settings("true", "true", ""); },
+         [&] { return setup::submit_pending_score(profile.entry("score-5-ship1-exit-shown"), profile.settings); },
+         "Online highscore settings changed.", false},
+        {"upper-case pilot id",
+         [&] {
+             write_file(profile.data / "pilot.ini",
+                        "[pilot]\nid = 00112233445566778899AABBCCDDEEFF\ndevice = ABCDEFGH\n");
+         },
+         [&] { return setup::share_online(library, "Ace Pilot", profile.settings); }, link_needed, true},
+        {"bad device code",
+         [&] {
+             write_file(profile.data / "pilot.ini",
+                        "[pilot]\nid = " + score_profile::pilot_id + "\ndevice = ABCDEFGI\n");
+         },
+         [&] { return setup::share_online(library, "Ace Pilot", profile.settings); }, link_needed, true},
+        {"no grant file", [&] { fs::remove(profile.grant); },
+         [&] { return setup::share_online(library, "Ace Pilot", profile.settings); }, link_needed, true},
+    };
+    for (const auto& c : cases) {
+        const Profile fresh(profile.data);  // every case starts from the sharing profile
+        c.prepare();
+        const auto got = c.upload();
+        EXPECT_EQ(got.message, c.message) << c.what;
+        EXPECT_EQ(got.retry, c.retry) << c.what;
+        EXPECT_TRUE(got.link.empty()) << c.what;
+        EXPECT_FALSE(fs::exists(argument_file)) << c.what << ": nothing may be sent";
+    }
+}
+
+// Against the stand-in service: what arrives, and what becomes of the run.
+class UploadService : public testing::Test {
+protected:
+    testing_support::TempDir dir;
+    Profile profile{dir / "data"};
+    OnlineStandin service;
+};
+
+TEST_F(UploadService, TheServiceReceivesTheRunUnderThePilotsGrant) {
+    const std::string bytes = fixtures::valid_replay(true);
+    const auto run = profile.entry("score-950-ship2-level5-v1.2.3-exit-shown", bytes);
+    service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
+    const auto got = setup::submit_pending_score(run, profile.settings);
+    EXPECT_EQ(got.message, "");
+    EXPECT_FALSE(got.retry);
+    EXPECT_EQ(got.link, setup::replay_prefix() + score_profile::replay_id);
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& r = requests[0];
+    EXPECT_EQ(r.method + " " + r.target, "POST /api/replays");
+    EXPECT_EQ(r.body, bytes);
+    EXPECT_EQ(r.header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(r.header("Authorization"), "Bearer " + score_profile::token);
+    EXPECT_EQ(r.header("X-Vosca-Pilot"), "Ace Pilot");
+    EXPECT_EQ(r.header("X-Vosca-Account"), "1");
+    EXPECT_EQ(r.header("X-Vosca-Owner"), score_profile::pilot_id);
+    EXPECT_EQ(r.header("X-Vosca-Upload-Version"), setup::vosca_version);
+    EXPECT_EQ(r.header("X-Vosca-Game-Version"), "1.2.3");
+    EXPECT_EQ(r.header("X-Vosca-Reported-Score"), "950");
+    EXPECT_EQ(r.header("X-Vosca-Reported-Ship"), "2");
+    EXPECT_FALSE(fs::exists(run.parent_path()));
+}
+
+TEST_F(UploadService, AnAnonymousShareArrivesWithoutPilotOrGrant) {
+    const auto replay = dir / "library run.vkr";
+    write_file(replay, fixtures::valid_replay(false));
+    service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
+    EXPECT_EQ(setup::share_online(replay, "", profile.settings).link,
+              setup::replay_prefix() + score_profile::replay_id);
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    for (const auto& [name, value] : requests[0].headers) {
+        EXPECT_FALSE(name.starts_with("X-Vosca-")) << name << ": " << value;
+        EXPECT_NE(name, "Authorization");
+    }
+}
+
+// Which outcomes settle a queued run. It goes only after the service took it
+// or refused that very run; anything that may be about the address, the
+// settings or the way there keeps it for a later attempt.
+TEST_F(UploadService, AQueuedRunGoesOnlyWhenAcceptedOrRefused) {
+    const std::string unreachable = "Could not reach the replay server. Please try again.";
+    const struct {
+        const char* what;
+        testing_support::Reply reply;
+        std::string message;
+        bool retry;
+        bool kept;
+    } cases[] = {
+        {"accepted", {.body = score_profile::replay_id}, "", false, false},
+        {"400 with a reason",
+         {.status = 400, .body = "Score does not match the replay."},
+         "Score does not match the replay.",
+         false,
+         false},
+        {"409 with a reason", {.status = 409, .body = "Already uploaded."}, "Already uploaded.", false, false},
+        {"422 with a reason", {.status = 422, .body = "Unverifiable run."}, "Unverifiable run.", false, false},
+        {"400 without a body", {.status = 400}, "Replay server returned HTTP 400.", false, true},
+        {"400 with a long page",
+         {.status = 400, .body = std::string(201, 'p')},
+         "Replay server returned HTTP 400.",
+         false,
+         true},
+        {"404 of the upload address", {.status = 404}, "This replay link could not be found.", false, true},
+        {"redirect",
+         {.status = 302, .location = "https://127.0.0.1:9/api/replays"},
+         "Replay server returned HTTP 302.",
+         false,
+         true},
+        {"proxy's 403", {.status = 403, .body = "Forbidden by proxy"}, "Replay server returned HTTP 403.", false, true},
+        {"401", {.status = 401}, link_needed, true, true},
+        {"429", {.status = 429}, "Too many requests. Try again in a minute.", true, true},
+        {"503", {.status = 503}, "Replay service temporarily unavailable.", true, true},
+        {"id with a line end",
+         {.body = score_profile::replay_id + "\n"},
+         "The server returned an invalid replay link.",
+         true,
+         true},
+        {"cut short", {.fill = 100, .close_after = 10}, unreachable, true, true},
+    };
+    for (const auto& c : cases) {
+        service.clear_replies();
+        service.reply("POST", "/api/replays", c.reply);
+        const auto run = profile.entry("score-5000-ship1-v0.4.58-exit-shown");
+        const auto got = setup::submit_pending_score(run, profile.settings);
+        EXPECT_EQ(got.message, c.message) << c.what;
+        EXPECT_EQ(got.retry, c.retry) << c.what;
+        EXPECT_EQ(fs::exists(run), c.kept) << c.what;
+        EXPECT_EQ(fs::exists(run.parent_path()), c.kept) << c.what;
+    }
+}
+
+TEST_F(UploadService, RunsTheClientRefusesStayUnlessTheRunItselfIsAtFault) {
+    const auto before = service.requests().size();
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::string bytes;
+        std::string message;
+        bool kept;
+    } cases[] = {
+        {"damaged replay", [] {}, fixtures::valid_replay(false).substr(0, 20), "The replay is incomplete or damaged.",
+         false},
+        {"automated replay", [] {}, score_profile::automated_replay(),
+         "Automated recordings are for local playback only.", false},
+        {"replay uploads off", [&] { profile.write_settings("false", "true"); }, fixtures::valid_replay(false),
+         "Replay uploads are off under Leaderboards > Pilot.", true},
+        {"score uploads off", [&] { profile.write_settings("true", "false"); }, fixtures::valid_replay(false),
+         "Score uploads are off under Leaderboards > Pilot.", true},
+        {"board name invalid", [&] { profile.write_settings("true", "true", "Ace!"); }, fixtures::valid_replay(false),
+         "Use letters, numbers, spaces, dots, underscores or hyphens for your pilot name.", true},
+        {"queue switched",
+         [&] {
+             write_file(
+                 profile.settings,
+                 "[online]\nboard_name = Ace\nreplay_uploads = true\nscore_uploads = true\nautomatic_scores = 99\n");
+         },
+         fixtures::valid_replay(false), "Online highscore settings changed.", true},
+        {"no grant file", [&] { fs::remove(profile.grant); }, fixtures::valid_replay(false), link_needed, true},
+    };
+    for (const auto& c : cases) {
+        const Profile fresh(profile.data);
+        c.prepare();
+        const auto run = profile.entry("score-5000-ship1-exit-shown", c.bytes);
+        const auto got = setup::submit_pending_score(run, profile.settings);
+        EXPECT_EQ(got.message, c.message) << c.what;
+        EXPECT_EQ(fs::exists(run), c.kept) << c.what;
+    }
+    EXPECT_EQ(service.requests().size(), before) << "none of these reaches the service";
+}
+
+TEST_F(UploadService, NoCurlKeepsTheRun) {
+    const auto run = profile.entry("score-5000-ship1-exit-shown");
+    setup::test_seams::use_curl_program((dir / "no-curl-here").string());
+    const auto got = setup::submit_pending_score(run, profile.settings);
+    setup::test_seams::use_curl_program("");
+    EXPECT_EQ(got.message, "Cannot start curl. Install curl to use replay links.");
+    EXPECT_TRUE(got.retry);
+    EXPECT_TRUE(fs::exists(run));
+}
+
+TEST_F(UploadService, ASettledRunTakesOnlyItsOwnFileAndAnEmptiedFolder) {
+    service.reply("POST", "/api/replays", {.status = 422, .body = "Unverifiable run."});
+    const auto run = profile.entry("score-5000-ship1-exit-shown");
+    write_file(run.parent_path() / "notes.txt", "the game's own");
+    EXPECT_EQ(setup::submit_pending_score(run, profile.settings).message, "Unverifiable run.");
+    EXPECT_FALSE(fs::exists(run));
+    EXPECT_EQ(read_file(run.parent_path() / "notes.txt"), "the game's own");
+}
+
+TEST_F(UploadService, AShareIsNeverDeletedWhateverTheAnswer) {
+    service.reply("POST", "/api/replays", {.status = 422, .body = "Unverifiable run."});
+    const auto replay = profile.queue / "score-5000-ship1-exit-shown" / "run.vkr";
+    profile.entry("score-5000-ship1-exit-shown");
+    const auto got = setup::share_online(replay, "Ace Pilot", profile.settings);
+    EXPECT_EQ(got.message, "Unverifiable run.");
+    EXPECT_TRUE(fs::exists(replay));
+}
+
+}  // namespace
