@@ -11,6 +11,7 @@
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
+#include "online/replay_file.h"
 #include "shell/utf8_text.h"
 
 namespace {
@@ -187,6 +188,8 @@ TEST_F(GameLaunch, PlainRecordingGoesToANewLibraryFolder) {
                                  std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\\.[0-9]{2}\\.[0-9]{2} ST-V\\.vkr")));
     ASSERT_TRUE(standin::wait_for_game_end(*w));
     EXPECT_TRUE(std::filesystem::is_regular_file(replay));
+    // The stand-in records a replay the library can play back.
+    EXPECT_TRUE(vosca_replay::read(replay).arcade);
 }
 
 TEST_F(GameLaunch, OutputResolutionReachesOnlyAFullScreenGame) {

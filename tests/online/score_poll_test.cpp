@@ -230,4 +230,106 @@ TEST_F(ScorePoll, OnlyEntriesWithARunFileCountAndScansComeEveryTwoSeconds) {
     EXPECT_EQ(w->eligible_runs, std::optional<std::size_t>(2));
 }
 
+// ---- queued uploads ------------------------------------------------------------
+
+class QueuedUploads : public ScorePoll {
+protected:
+    void SetUp() override {
+        ScorePoll::SetUp();
+        // The link check the pilot poll starts confirms the pilot.
+        service.reply("POST", "/api/pilot/device/status", {.body = score_profile::pilot_id + "\nAce Pilot"});
+    }
+
+    // Passes 2000 ms apart until an upload starts; false after 20 seconds.
+    bool until_upload_starts() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!w->upload_task.valid()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            fake_now += 2000;
+            w->poll_scores();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // Waits for the running upload and collects it in one pass.
+    void finish_upload() {
+        ASSERT_EQ(w->upload_task.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        w->poll_scores();
+    }
+
+    std::size_t uploads() const {
+        std::size_t n = 0;
+        for (const auto& r : service.requests()) n += r.target == "/api/replays" ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(QueuedUploads, ARetryableFailureKeepsTheRunAndPausesUploadsForAMinute) {
+    service.reply("POST", "/api/replays", {.status = 503});
+    const auto run = profile->entry("score-100-ship1-exit-shown");
+    ASSERT_TRUE(until_upload_starts());
+    EXPECT_EQ(w->upload_run, run);
+    finish_upload();
+    const auto failed_at = fake_now;
+    EXPECT_EQ(w->upload_status, "Score saved. Upload will retry when online.");
+    EXPECT_EQ(w->uploads_paused_until, failed_at + 60000);
+    EXPECT_TRUE(fs::exists(run));
+
+    // Scans go on every 2000 ms, but no upload starts before the pause ends.
+    for (fake_now = failed_at + 2000; fake_now < failed_at + 60000; fake_now += 2000) {
+        w->poll_scores();
+        EXPECT_FALSE(w->upload_task.valid()) << fake_now - failed_at;
+        EXPECT_EQ(w->eligible_runs, std::optional<std::size_t>(1));
+    }
+    EXPECT_EQ(uploads(), 1u);
+    service.clear_replies();
+    service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
+    fake_now = failed_at + 60000;
+    w->poll_scores();
+    ASSERT_TRUE(w->upload_task.valid());
+    finish_upload();
+    EXPECT_EQ(w->upload_status, "");
+    EXPECT_FALSE(fs::exists(run.parent_path()));
+}
+
+TEST_F(QueuedUploads, ARunThatKeepsFailingDoesNotHoldBackTheOthers) {
+    // The first upload finds the address missing; later ones succeed.
+    service.reply("POST", "/api/replays", {.status = 404, .times = 1});
+    service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
+    const auto first = profile->entry("score-100-ship1-exit-shown");
+    const auto second = profile->entry("score-200-ship1-exit-shown");
+    ASSERT_TRUE(until_upload_starts());
+    const auto failing = w->upload_run;
+    finish_upload();
+    EXPECT_EQ(w->upload_status, "This replay link could not be found.");
+    EXPECT_TRUE(fs::exists(failing)) << "a missing upload address is not the run's fault";
+    EXPECT_EQ(w->uploads_paused_until, fake_now + 60000);
+
+    fake_now += 60000;
+    ASSERT_TRUE(until_upload_starts());
+    EXPECT_NE(w->upload_run, failing) << "the other run goes first";
+    finish_upload();
+    EXPECT_EQ(fs::exists(first) + fs::exists(second), 1);
+
+    ASSERT_TRUE(until_upload_starts());
+    EXPECT_EQ(w->upload_run, failing) << "then the kept one is tried again";
+    finish_upload();
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(uploads(), 3u);
+}
+
+TEST_F(QueuedUploads, WithoutALinkedPilotRunsAreAnnouncedButNotUploaded) {
+    fs::remove(profile->grant);
+    profile->entry("score-100-ship1-exit-shown");
+    profile->entry("score-300-ship1-exit");
+    for (int i = 0; i < 5; ++i) pass_and_collect(), fake_now += 2000;
+    EXPECT_FALSE(w->upload_task.valid());
+    EXPECT_EQ(uploads(), 0u);
+    EXPECT_EQ(w->eligible_runs, std::optional<std::size_t>(2));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"score-100-ship1-exit-shown", "score-300-ship1-exit-shown"}));
+    EXPECT_EQ(w->current_notice.text.substr(0, 10), "300 points");
+}
+
 }  // namespace
