@@ -58,6 +58,13 @@ protected:
         }
     }
 
+    // Requests for the rank data; the pilot poll's link checks go beside them.
+    std::size_t rank_requests() const {
+        std::size_t n = 0;
+        for (const auto& r : service.requests()) n += r.target.starts_with("/leaderboard") ? 1 : 0;
+        return n;
+    }
+
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(profile->queue)) names.push_back(e.path().filename().string());
@@ -104,7 +111,7 @@ TEST_F(ScorePoll, AFinishedRunIsAnnouncedWithItsNameFacts) {
     EXPECT_EQ(w->current_notice.icon, 'P');
     EXPECT_EQ(w->current_notice.text, "950 points\n#2\nSega Saturn" + dot + "Difficulty 2" + dot + "Fixed scoring");
     EXPECT_EQ(w->notice_until, fake_now + 6000);
-    EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(rank_requests(), 1u);
 
     // Without a ship part the run is announced without asking the service.
     profile->entry("score-5000-exit");
@@ -115,7 +122,7 @@ TEST_F(ScorePoll, AFinishedRunIsAnnouncedWithItsNameFacts) {
     ASSERT_EQ(w->notice_queue.size(), 1u);
     EXPECT_EQ(w->notice_queue.front().text,
               "5,000 points\nRank unavailable\nSega Saturn" + dot + "Difficulty 2" + dot + "Fixed scoring");
-    EXPECT_EQ(service.requests().size(), 1u) << "ship 0 makes no rank request";
+    EXPECT_EQ(rank_requests(), 1u) << "ship 0 makes no rank request";
 }
 
 TEST_F(ScorePoll, TwoFinishedRunsAreAnnouncedOneScanAtATime) {
@@ -240,9 +247,9 @@ protected:
         service.reply("POST", "/api/pilot/device/status", {.body = score_profile::pilot_id + "\nAce Pilot"});
     }
 
-    // Passes 2000 ms apart until an upload starts; false after 20 seconds.
+    // Passes 2000 ms apart until an upload starts; false after a minute.
     bool until_upload_starts() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!w->upload_task.valid()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             fake_now += 2000;
@@ -285,9 +292,10 @@ TEST_F(QueuedUploads, ARetryableFailureKeepsTheRunAndPausesUploadsForAMinute) {
     EXPECT_EQ(uploads(), 1u);
     service.clear_replies();
     service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
-    fake_now = failed_at + 60000;
-    w->poll_scores();
-    ASSERT_TRUE(w->upload_task.valid());
+    // A link check may start first; the upload follows once it is back.
+    fake_now = failed_at + 58000;
+    ASSERT_TRUE(until_upload_starts());
+    EXPECT_EQ(w->upload_run, run);
     finish_upload();
     EXPECT_EQ(w->upload_status, "");
     EXPECT_FALSE(fs::exists(run.parent_path()));
