@@ -1,5 +1,6 @@
 # `make` prepares the machine and builds; `make test` and `make run` do the same first.
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 # make fuzz: the libFuzzer build and the time each target runs, in seconds.
 FUZZ_BUILD ?= build-fuzz
@@ -7,7 +8,7 @@ FUZZ_SECONDS ?= 60
 # make clang: the whole tree built by clang-14 with warnings as errors.
 CLANG_BUILD ?= build-clang
 
-.PHONY: all bootstrap configure build test run bench demo clean fuzz clang format format-check
+.PHONY: all bootstrap configure build test run bench demo clean fuzz clang format format-check windows windows-test
 
 all: build
 
@@ -60,5 +61,19 @@ format:
 format-check:
 	@clang-format --dry-run $(FORMAT_FILES)
 
+# The 64-bit Windows build: the installation folder $(WINDOWS_BUILD)/install/
+# and the tests as .exe files; `make windows-test` runs them under wine64.
+windows:
+	@mkdir -p $(WINDOWS_BUILD) && scripts/bootstrap.sh windows > $(WINDOWS_BUILD)/deps-path
+	@if [ ! -f $(WINDOWS_BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DVOSCA_DEPS="$$(cat $(WINDOWS_BUILD)/deps-path)"; \
+	fi
+	@scripts/wine-session.sh $(WINDOWS_BUILD) cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-test: windows
+	@scripts/wine-session.sh $(WINDOWS_BUILD) \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 300
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WINDOWS_BUILD)

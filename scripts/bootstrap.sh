@@ -8,6 +8,10 @@
 # cache folder outside the checkout so that later runs need no network.
 #
 # A second run on a ready machine only checks and exits.
+#
+# `bootstrap.sh windows` also prepares the 64-bit Windows build: the MinGW-w64
+# cross compilers, wine64 for its tests, and SDL3, libzip and GoogleTest
+# cross-built once into the same cache.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +23,16 @@ sdl_sha256=dede2b1f08d2a7c6c5ec558258de75c846c5e3ea5e5687f8b2f9d896c8467335
 imgui_version=1.92.2b+ds-1
 imgui_orig=imgui_1.92.2b+ds.orig.tar.xz
 imgui_sha256=e7bd201d56b5ee90d24d5dac85e5c12f98bdb95410252a62d27b7f89e4566d48
+libzip_version=1.7.3-1
+libzip_orig=libzip_1.7.3.orig.tar.xz
+libzip_sha256=a60473ffdb7b4260c08bfa19c2ccea0438edac11193c3afbbb1f17fbcf6c6132
+
+windows=0
+case "${1:-}" in
+  "") ;;
+  windows) windows=1 ;;
+  *) printf 'usage: %s [windows]\n' "$0" >&2; exit 2 ;;
+esac
 
 packages=(
   # build
@@ -39,6 +53,13 @@ packages=(
   # benchmarks: the reference tools they measure against
   unzip coreutils
 )
+windows_packages=(
+  # the posix thread model: GCC 12's win32 model has no std::thread or std::future
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  # the Windows tests and the smoke start run under Wine
+  wine64
+)
+if [ "$windows" = 1 ]; then packages+=("${windows_packages[@]}"); fi
 
 say() { printf "bootstrap: %s\n" "$*" >&2; }
 
@@ -83,27 +104,34 @@ sha_ok() { # file, expected sum
   [ -f "$1" ] && [ "$(sha256sum "$1" | cut -d' ' -f1)" = "$2" ]
 }
 
-fetch_sources() {
-  local dl=$cache/downloads
-  if sha_ok "$dl/$sdl_orig" "$sdl_sha256" && sha_ok "$dl/$imgui_orig" "$imgui_sha256"; then
-    return 0
-  fi
-  say "fetching the SDL3 and ImGui source packages"
-  local apt=$cache/apt mirror
+# Downloads source packages into the cache's downloads folder through a
+# private apt configuration. $1: the apt folder (under the cache), $2: the
+# suites, then the package=version pairs.
+fetch_source_packages() {
+  local apt=$cache/$1 suites=$2 dl=$cache/downloads mirror suite
+  shift 2
   mirror=$(debian_mirror)
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dl"
   : > "$apt/sources.list"
-  for suite in trixie forky sid; do
+  for suite in $suites; do
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" >> "$apt/sources.list"
   done
   local opts=(-o "Dir::Etc::sourcelist=$apt/sources.list" -o "Dir::Etc::sourceparts=-"
               -o "Dir::State::lists=$apt/lists" -o "Dir::Cache=$apt/cache"
               -o "APT::Get::List-Cleanup=0" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
   apt-get "${opts[@]}" -qq update
-  (cd "$dl" && apt-get "${opts[@]}" -qq source --download-only \
-      "libsdl3=$sdl_version" "imgui=$imgui_version" >/dev/null)
+  (cd "$dl" && apt-get "${opts[@]}" -qq source --download-only "$@" >/dev/null)
   # The mirror's lists carry the mirror address; nothing of it stays behind.
   rm -f "$apt/sources.list"
+}
+
+fetch_sources() {
+  local dl=$cache/downloads
+  if sha_ok "$dl/$sdl_orig" "$sdl_sha256" && sha_ok "$dl/$imgui_orig" "$imgui_sha256"; then
+    return 0
+  fi
+  say "fetching the SDL3 and ImGui source packages"
+  fetch_source_packages apt "trixie forky sid" "libsdl3=$sdl_version" "imgui=$imgui_version"
   sha_ok "$dl/$sdl_orig" "$sdl_sha256" || { say "SHA-256 mismatch: $sdl_orig" >&2; exit 1; }
   sha_ok "$dl/$imgui_orig" "$imgui_sha256" || { say "SHA-256 mismatch: $imgui_orig" >&2; exit 1; }
 }
@@ -139,11 +167,91 @@ unpack_imgui() {
   touch "$dir/.complete"
 }
 
+# The Windows build's libraries go into one prefix; each is built once, and
+# its marker names its version so that a new pin builds again.
+windows_prefix=$cache/windows-x86_64
+windows_toolchain=$here/../cmake/mingw-w64-x86_64.cmake
+
+cross_build() { # name, source folder, then CMake options
+  local name=$1 src=$2
+  shift 2
+  cmake -S "$src" -B "$src/build-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DVOSCA_WINDOWS_PREFIX="$windows_prefix" \
+    -DCMAKE_INSTALL_PREFIX="$windows_prefix" "$@" >"$cache/windows-$name-configure.log" 2>&1 \
+    || { tail -40 "$cache/windows-$name-configure.log" >&2; exit 1; }
+  cmake --build "$src/build-windows" -j"$(nproc)" >"$cache/windows-$name-build.log" 2>&1 \
+    || { tail -40 "$cache/windows-$name-build.log" >&2; exit 1; }
+  cmake --install "$src/build-windows" >/dev/null
+}
+
+build_windows_sdl() {
+  local marker=$windows_prefix/.sdl3-$sdl_version
+  [ -f "$marker" ] && return 0
+  say "cross-building SDL3 $sdl_version for Windows (once)"
+  local src=$cache/src/windows-sdl3
+  rm -rf "$src"
+  mkdir -p "$src"
+  tar -xJf "$cache/downloads/$sdl_orig" -C "$src" --strip-components=1
+  # Debian's source lacks the precompiled Direct3D shaders: the DLL offers
+  # the OpenGL and software renderers.
+  cross_build sdl3 "$src" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF \
+    -DSDL_EXAMPLES=OFF -DSDL_RENDER_D3D=OFF -DSDL_RENDER_D3D11=OFF -DSDL_RENDER_D3D12=OFF \
+    -DSDL_GPU=OFF -DSDL_RENDER_GPU=OFF -DSDL_RENDER_VULKAN=OFF -DSDL_VULKAN=OFF
+  rm -rf "$src"
+  touch "$marker"
+}
+
+build_windows_libzip() {
+  local marker=$windows_prefix/.libzip-$libzip_version dl=$cache/downloads
+  [ -f "$marker" ] && return 0
+  if ! sha_ok "$dl/$libzip_orig" "$libzip_sha256"; then
+    say "fetching the libzip source package"
+    fetch_source_packages apt-bookworm bookworm "libzip=$libzip_version"
+    sha_ok "$dl/$libzip_orig" "$libzip_sha256" || { say "SHA-256 mismatch: $libzip_orig" >&2; exit 1; }
+  fi
+  say "cross-building libzip $libzip_version for Windows (once)"
+  local src=$cache/src/windows-libzip
+  rm -rf "$src"
+  mkdir -p "$src"
+  tar -xJf "$dl/$libzip_orig" -C "$src" --strip-components=1
+  cross_build libzip "$src" -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_WINDOWS_CRYPTO=ON \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+  rm -rf "$src"
+  touch "$marker"
+}
+
+build_windows_gtest() {
+  local version marker
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  marker=$windows_prefix/.googletest-$version
+  [ -f "$marker" ] && return 0
+  say "cross-building GoogleTest $version for Windows (once)"
+  local src=$cache/src/windows-googletest
+  rm -rf "$src"
+  mkdir -p "$src"
+  cp -a /usr/src/googletest/. "$src"
+  cross_build googletest "$src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  rm -rf "$src"
+  touch "$marker"
+}
+
 mkdir -p "$cache"
 install_packages
 fetch_sources
 build_sdl
 unpack_imgui
+if [ "$windows" = 1 ]; then
+  mkdir -p "$windows_prefix"
+  build_windows_sdl
+  build_windows_libzip
+  build_windows_gtest
+  deps="set(VOSCA_SDL3_PREFIX \"$windows_prefix\")
+set(VOSCA_IMGUI_DIR \"$cache/imgui-$imgui_version\")"
+  if [ "$(cat "$cache/deps-windows.cmake" 2>/dev/null)" != "$deps" ]; then
+    printf '%s\n' "$deps" > "$cache/deps-windows.cmake"
+  fi
+fi
 # The build reads where the dependencies are from this file; it is rewritten
 # only when it changes, since CMake configures again whenever it does.
 deps="set(VOSCA_SDL3_PREFIX \"$cache/sdl3-$sdl_version\")

@@ -2,10 +2,11 @@
 
 #include <SDL3/SDL.h>
 
-#include <algorithm>
-#include <cwctype>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "shell/windows_process_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -14,63 +15,14 @@ namespace setup {
 
 namespace {
 
-std::wstring wide(const char* utf8) {
-    if (utf8 == nullptr || *utf8 == '\0') return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+// UTF-8 to UTF-16, embedded zeros (an environment block's) included.
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     if (size <= 0) return {};
     std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), size);
-    text.resize(static_cast<std::size_t>(size - 1));
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
     return text;
-}
-
-// One argument quoted so that the C runtime's command-line parser gives it
-// back unchanged: backslashes count only before a quote, where they are
-// doubled, and a quote inside is escaped.
-void append_argument(std::wstring& line, const std::wstring& argument) {
-    if (!line.empty()) line += L' ';
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        line += argument;
-        return;
-    }
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') {
-            line.append(backslashes * 2 + 1, L'\\');
-        } else {
-            line.append(backslashes, L'\\');
-        }
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
-}
-
-// "NAME=value" entries as a Unicode environment block, sorted by name
-// without regard to case as Windows expects, ended by an empty entry.
-std::wstring environment_block(char** variables) {
-    std::vector<std::wstring> entries;
-    for (char** entry = variables; *entry != nullptr; ++entry) entries.push_back(wide(*entry));
-    const auto name_of = [](const std::wstring& entry) {
-        std::wstring name = entry.substr(0, entry.find(L'=', 1));
-        for (auto& c : name) c = static_cast<wchar_t>(std::towupper(c));
-        return name;
-    };
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const std::wstring& a, const std::wstring& b) { return name_of(a) < name_of(b); });
-    std::wstring block;
-    for (const auto& entry : entries) {
-        block += entry;
-        block += L'\0';
-    }
-    block += L'\0';
-    return block;
 }
 
 // Inheritable duplicates of the handles the game gets, closed on every way out.
@@ -96,17 +48,18 @@ std::unique_ptr<GameProcess> GameProcess::start(const Options& options) {
     if (options.args == nullptr || options.args[0] == nullptr) return nullptr;
 
     const std::wstring program = wide(options.args[0]);
-    std::wstring command_line;
-    for (const char* const* arg = options.args; *arg != nullptr; ++arg) append_argument(command_line, wide(*arg));
-    const std::wstring directory = wide(options.working_directory.c_str());
+    std::wstring command_line = wide(windows_command_line(options.args));
+    const std::wstring directory = wide(options.working_directory);
 
     // No block: the game inherits the launcher's own environment.
     std::wstring block;
     if (options.environment != nullptr) {
         char** variables = SDL_GetEnvironmentVariables(options.environment);
         if (variables == nullptr) return nullptr;
-        block = environment_block(variables);
+        std::vector<std::string> entries;
+        for (char** entry = variables; *entry != nullptr; ++entry) entries.emplace_back(*entry);
         SDL_free(variables);
+        block = wide(windows_environment_block(std::move(entries)));
     }
 
     InheritedHandles inherited;

@@ -7,7 +7,7 @@
 // reported the end (a non-blocking wait that returned true, or the whole
 // output read) and before SDL_DestroyProcess.
 //
-// Windows finds curl under %SystemRoot% and starts it in SDL's background
+// Windows finds curl in the system folder and starts it in SDL's background
 // mode, reading the exit code by process id. On POSIX the background mode
 // double-forks and always reports 0, so there the child is an ordinary one
 // and its exit code comes from the process API.
@@ -18,9 +18,13 @@ struct SDL_Process;
 
 namespace setup {
 
-// The system's curl program as UTF-8. Windows: %SystemRoot%/System32/curl.exe
-// (throws "Windows system folder unavailable." without SystemRoot). POSIX: a
-// fixed absolute path, never searched on PATH nor taken from the environment.
+// The system's curl program as UTF-8; its folder is also where Windows
+// PowerShell is looked for. Windows: curl.exe in the system folder as the
+// system reports it (GetSystemDirectoryW, for example C:\Windows\System32),
+// never from the SystemRoot variable, which whoever starts the launcher
+// could point elsewhere; throws "Windows system folder unavailable." when
+// the system gives none. POSIX: a fixed absolute path, never searched on
+// PATH nor taken from the environment.
 std::string system_curl();
 
 // Destroys a process handle. Destroying neither stops the process nor waits

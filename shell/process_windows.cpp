@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "shell/utf8_text.h"
 
@@ -13,9 +14,13 @@
 namespace setup {
 
 std::string system_curl() {
-    const char* root = SDL_getenv("SystemRoot");
-    if (root == nullptr) throw std::runtime_error("Windows system folder unavailable.");
-    return utf8(utf8_path(root) / utf8_path("System32/curl.exe"));
+    // The system's own answer, not %SystemRoot%: whoever sets the launcher's
+    // environment must not choose the program that receives the player's
+    // token, nor the PowerShell found in the same folder.
+    wchar_t folder[MAX_PATH + 1] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error("Windows system folder unavailable.");
+    return utf8(std::filesystem::path(std::wstring(folder, length)) / L"curl.exe");
 }
 
 ChildProcess start_curl(const char* const* args, bool pipe_stdout) {

@@ -39,6 +39,11 @@
 #include "online/replay_file.h"
 #include "shell/utf8_text.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 const char* variable(const char* name) { return std::getenv(name); }
@@ -157,6 +162,10 @@ void run_window() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The text goes out byte for byte, as the test gave it: no CR added before each LF.
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     const std::string report = text_of("VOSCA_STANDIN_REPORT");
     if (!report.empty()) write_report(report, argc, argv);
 

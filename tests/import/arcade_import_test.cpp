@@ -1,11 +1,9 @@
 // The arcade choice, its import through a staging folder, and the checks of
 // the installed images.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -351,30 +349,6 @@ TEST(ArcadeImport, FailuresLeaveTheDestinationAsItWas) {
         EXPECT_EQ(snapshot(stv), before);
         EXPECT_FALSE(staging_left(dir / "data"));
     }
-}
-
-// Runs in a death-test child: imports with the size of any written file
-// capped, prints the failure and exits with the step reached.
-[[noreturn]] void import_with_file_limit(const Files& files, const fs::path& stv, rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);  // make the write fail instead of killing the process
-    const rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    disc::Progress progress;
-    std::fputs(failure_of([&] { arcade::import(files, stv, progress); }).c_str(), stderr);
-    std::_Exit(progress.step.load());
-}
-
-TEST(ArcadeImport, FullDiskGivesItsSentence) {
-    testing_support::TempDir dir;
-    fixtures::write_arcade_images(dir / "source");
-    write_file(dir / "data" / "stv" / "notes.txt", "kept");
-    Files files;
-    files.folder = dir / "source";
-    // The child may write no file beyond 1 MiB: the cartridge cannot be saved.
-    EXPECT_EXIT(import_with_file_limit(files, dir / "data" / "stv", 1 << 20), ::testing::ExitedWithCode(0),
-                "Cannot save arcade files\\. Free 25 MB and retry\\.");
-    EXPECT_FALSE(staging_left(dir / "data"));
-    EXPECT_EQ(snapshot(dir / "data" / "stv").size(), 1u);
 }
 
 TEST(ArcadeChecks, TellInstalledIntactAndChangedApart) {

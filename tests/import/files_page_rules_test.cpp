@@ -32,10 +32,12 @@ TEST(FilesPageRules, ZipCountsAsChosenOnlyWhileItIsTheValidatedFile) {
     write_file(zip, "0123456789");
     const arcade::Stamp taken = stamp_now(zip);
     fs::create_directories(temp.path() / "folder");
-    fs::create_symlink(zip, temp.path() / "link.zip");
 
     EXPECT_TRUE(setup::files::zip_selected(zip, taken));
-    EXPECT_TRUE(setup::files::zip_selected(temp.path() / "link.zip", taken)) << "links are followed";
+    if (testing_support::symbolic_links_work()) {
+        fs::create_symlink(zip, temp.path() / "link.zip");
+        EXPECT_TRUE(setup::files::zip_selected(temp.path() / "link.zip", taken)) << "links are followed";
+    }
     EXPECT_FALSE(setup::files::zip_selected(fs::path(), taken)) << "no path";
     EXPECT_FALSE(setup::files::zip_selected(zip, std::nullopt)) << "no stamp";
     EXPECT_FALSE(setup::files::zip_selected(temp.path() / "missing.zip", taken));

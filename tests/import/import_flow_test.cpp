@@ -107,24 +107,26 @@ TEST_F(ImportFlowTest, KindIsDetectedFromThePathAndWhatTheFolderHolds) {
     fixtures::write_arcade_images(dir / "installed stv");
     fs::create_directories(dir / "empty");
     write_file(dir / "tracks" / "track01.bin", "x");
-    fs::create_directories(dir / "linked zip");
-    fs::create_symlink(dir / "zips" / "Brannoch.Zip", dir / "linked zip" / "brannoch.zip");
-    fs::create_directories(dir / "dangling zip");
-    fs::create_symlink(dir / "nowhere", dir / "dangling zip" / "brannoch.zip");
+    const bool links = testing_support::symbolic_links_work();
+    if (links) {
+        fs::create_directories(dir / "linked zip");
+        fs::create_symlink(dir / "zips" / "Brannoch.Zip", dir / "linked zip" / "brannoch.zip");
+        fs::create_directories(dir / "dangling zip");
+        fs::create_symlink(dir / "nowhere", dir / "dangling zip" / "brannoch.zip");
+    }
 
     const std::string missing_bios = text_of(dir / "missing" / "stvbios.zip");
-    const struct {
+    struct Case {
         std::string text;
         Game kind;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"\"" + missing_bios + "\"", Game::arcade},  // one pair of quotes goes
         {missing_bios + "\"", Game::saturn},         // a quote at one end stays
         {text_of(dir / "zips" / "Brannoch.Zip"), Game::arcade},
         {text_of(dir / "missing" / "BRANNOCH.ZIP"), Game::arcade},
         {text_of(dir / "folder with zip"), Game::arcade},
         {text_of(dir / "folder with zip") + "/", Game::arcade},
-        {text_of(dir / "linked zip"), Game::arcade},
-        {text_of(dir / "dangling zip"), Game::saturn},
         {text_of(dir / "sub"), Game::saturn},  // only a sub-folder carries the name
         {text_of(dir / "installed stv"), Game::arcade},
         {text_of(dir / "empty"), Game::saturn},
@@ -133,6 +135,10 @@ TEST_F(ImportFlowTest, KindIsDetectedFromThePathAndWhatTheFolderHolds) {
         {text_of(dir / "zips" / "game.iso"), Game::imra},
         {text_of(dir / "missing" / "anything.bin"), Game::saturn},
     };
+    if (links) {
+        cases.push_back({text_of(dir / "linked zip"), Game::arcade});
+        cases.push_back({text_of(dir / "dangling zip"), Game::saturn});
+    }
     auto w = make();
     w->import_thread_start = start_nothing;
     for (const auto& c : cases) {
@@ -146,6 +152,7 @@ TEST_F(ImportFlowTest, KindIsDetectedFromThePathAndWhatTheFolderHolds) {
 }
 
 TEST_F(ImportFlowTest, PathThatCannotBeReadStartsNothing) {
+    if (!testing_support::symbolic_links_work()) GTEST_SKIP() << "the unreadable paths are link loops";
     fs::create_symlink(dir / "loop", dir / "loop");  // its status fails with a loop, not absence
     fs::create_directories(dir / "folder");
     fs::create_symlink(dir / "folder" / "stvbios.zip", dir / "folder" / "stvbios.zip");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/reference_sha1.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,22 +17,6 @@ std::string patterned(std::size_t length) {
     std::string bytes(length, '\0');
     for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 131 + (i >> 8) * 7 + 17) & 0xFF);
     return bytes;
-}
-
-// The digest the system's own tool gives for the output of a shell command.
-std::string sha1sum_of_command(const std::string& producer) {
-    const std::string command = producer + " | /usr/bin/sha1sum";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "popen failed";
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    return read ? std::string(line).substr(0, 40) : "no output";
-}
-
-// The digest the system's own tool gives for a file.
-std::string sha1sum(const std::filesystem::path& file) {
-    return sha1sum_of_command("/bin/cat '" + file.string() + "'");
 }
 
 // Both compressions: the processor's instructions (when this machine has
@@ -89,7 +74,7 @@ TEST(Sha1, MatchesSha1sumAroundBlockBoundariesWholeOrInPieces) {
         const std::string bytes = patterned(length);
         const auto file = dir / ("data-" + std::to_string(length));
         testing_support::write_file(file, bytes);
-        const std::string expected = sha1sum(file);
+        const std::string expected = testing_support::reference_sha1(file);
         ASSERT_TRUE(is_lower_hex(expected)) << expected;
 
         const std::string whole = disc::sha1(bytes.data(), bytes.size());
@@ -138,7 +123,7 @@ TEST(Sha1, BothCompressionsAgreeOnRandomDataInRandomPieces) {
 // in 32 bits, or bits counted in 32 bits, would give another digest.
 TEST(Sha1, MessageOverFourGibibitsHasItsFullLengthEncoded) {
     const std::uint64_t length = (std::uint64_t{1} << 29) + 1000;  // bytes: 2^32 + 8000 bits
-    const std::string expected = sha1sum_of_command("/usr/bin/head -c " + std::to_string(length) + " /dev/zero");
+    const std::string expected = testing_support::reference_sha1_of_zeros(length);
     ASSERT_TRUE(is_lower_hex(expected)) << expected;
     const std::vector<char> zeros(1 << 20, '\0');
     for (const disc::Sha1Path path : both_paths) {

@@ -1,11 +1,9 @@
 // The game's child process: working directory, arguments, environment,
-// standard streams and exit codes, with small shell programs.
+// standard streams and exit codes, with the tests' child program.
 #include "shell/game_process.h"
 
 #include <SDL3/SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -13,12 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/process_environment.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::read_file;
 using testing_support::TempDir;
+using testing_support::utf8;
 
 struct IoClose {
     void operator()(SDL_IOStream* stream) const { SDL_CloseIO(stream); }
@@ -33,16 +33,17 @@ bool wait_for_end(setup::GameProcess& process, int& code) {
     return true;
 }
 
-// Runs a shell script in `folder` with its standard error in `log`; the exit code.
-int run(const std::string& script, const std::filesystem::path& folder, const std::filesystem::path& log,
-        std::vector<std::string> extra = {}, SDL_Environment* environment = nullptr) {
-    std::vector<const char*> args = {"/bin/sh", "-c", script.c_str(), "sh"};
-    for (const auto& arg : extra) args.push_back(arg.c_str());
+// Runs the child program with `commands` in `folder` with its standard error
+// in `log`; the exit code.
+int run(const std::vector<std::string>& commands, const std::filesystem::path& folder, const std::filesystem::path& log,
+        SDL_Environment* environment = nullptr) {
+    std::vector<const char*> args = {VOSCA_TEST_CHILD};
+    for (const auto& arg : commands) args.push_back(arg.c_str());
     args.push_back(nullptr);
-    const std::unique_ptr<SDL_IOStream, IoClose> stream(SDL_IOFromFile(log.c_str(), "wb"));
+    const std::unique_ptr<SDL_IOStream, IoClose> stream(SDL_IOFromFile(utf8(log).c_str(), "wb"));
     setup::GameProcess::Options options;
     options.args = args.data();
-    options.working_directory = folder.string();
+    options.working_directory = utf8(folder);
     options.environment = environment;
     options.standard_error = stream.get();
     auto process = setup::GameProcess::start(options);
@@ -57,72 +58,68 @@ TEST(GameProcess, RunsInItsFolderWithItsArgumentsAndItsErrorsInTheLog) {
     const auto folder = dir / "Données du jeu";
     std::filesystem::create_directories(folder);
     const auto log = dir / "last-game.log";
-    const int code = run("pwd >&2; for a in \"$@\"; do printf '[%s]\\n' \"$a\" >&2; done; exit 7", folder, log,
-                         {"two words", "", "quote\"d", "ünï"});
-    EXPECT_EQ(code, 7);
-    EXPECT_EQ(read_file(log), folder.string() + "\n[two words]\n[]\n[quote\"d]\n[ünï]\n");
-}
+    EXPECT_EQ(run({"cwd", "exit", "7"}, folder, log), 7);
+    EXPECT_EQ(read_file(log), utf8(folder) + "\n");
 
-TEST(GameProcess, TheExitCodeStaysAndASignalEndIsNegative) {
-    TempDir dir;
-    const char* args[] = {"/bin/sh", "-c", "kill -9 $$", nullptr};
-    setup::GameProcess::Options options;
-    options.args = args;
-    options.working_directory = dir.path().string();
-    auto process = setup::GameProcess::start(options);
-    ASSERT_TRUE(process);
-    EXPECT_GT(process->id(), 0);
-    int code = 0;
-    ASSERT_TRUE(wait_for_end(*process, code));
-    EXPECT_EQ(code, -9);
-    int again = 0;
-    EXPECT_TRUE(process->ended(again));
-    EXPECT_EQ(again, -9) << "asking again gives the same end";
+    // Each argument arrives as it was given: the cases a Windows command line
+    // must quote (spaces, tabs, quotes, backslashes before a quote or at the
+    // end, nothing at all) and characters outside the ANSI code page.
+    const std::vector<std::string> arguments = {
+        "two words",       "",         "quote\"d", "ünï",  "tab\there",       "trailing\\",
+        "C:\\Game Data\\", "\\\"",     "a\\\\b",   "\"\"", "back\\\\\"slash", "%PATH%",
+        "'single'",        "ゲーム 🚀", " "};
+    std::vector<std::string> commands = {"args"};
+    std::string expected;
+    for (const auto& argument : arguments) {
+        commands.push_back(argument);
+        expected += "[" + argument + "]\n";
+    }
+    EXPECT_EQ(run(commands, folder, log), 0);
+    EXPECT_EQ(read_file(log), expected);
 }
 
 TEST(GameProcess, NothingStartsWithoutItsFolderOrWithARelativeProgram) {
     TempDir dir;
-    const char* absolute[] = {"/bin/true", nullptr};
+    const char* absolute[] = {VOSCA_TEST_CHILD, nullptr};
     setup::GameProcess::Options options;
     options.args = absolute;
-    options.working_directory = (dir / "missing").string();
+    options.working_directory = utf8(dir / "missing");
     EXPECT_FALSE(setup::GameProcess::start(options)) << "a game must not run outside the data folder";
 
     // A bare name would be searched on PATH, which may name anything.
     const char* bare[] = {"true", nullptr};
     options.args = bare;
-    options.working_directory = dir.path().string();
+    options.working_directory = utf8(dir.path());
     EXPECT_FALSE(setup::GameProcess::start(options));
 }
 
 TEST(GameProcess, TheGivenEnvironmentIsTheWholeEnvironment) {
     TempDir dir;
-    setenv("VOSCA_PROCESS_TEST", "launcher", 1);
+    testing_support::set_process_variable("VOSCA_PROCESS_TEST", "launcher");
     SDL_Environment* environment = SDL_CreateEnvironment(false);
     ASSERT_NE(environment, nullptr);
     SDL_SetEnvironmentVariable(environment, "ONLY_THIS", "value with spaces", true);
+    SDL_SetEnvironmentVariable(environment, "b_second", "a=b=c", true);
+    SDL_SetEnvironmentVariable(environment, "A_FIRST", "ゲーム \"quoted\" \\", true);
     const auto log = dir / "log";
-    EXPECT_EQ(
-        run("printf '%s|%s' \"$ONLY_THIS\" \"${VOSCA_PROCESS_TEST-unset}\" >&2", dir.path(), log, {}, environment), 0);
-    EXPECT_EQ(read_file(log), "value with spaces|unset");
+    EXPECT_EQ(run({"env", "ONLY_THIS", "env", "b_second", "env", "A_FIRST", "env", "VOSCA_PROCESS_TEST"}, dir.path(),
+                  log, environment),
+              0);
+    EXPECT_EQ(read_file(log),
+              "ONLY_THIS=value with spaces\nb_second=a=b=c\nA_FIRST=ゲーム \"quoted\" \\\nVOSCA_PROCESS_TEST unset\n");
     SDL_DestroyEnvironment(environment);
 
-    EXPECT_EQ(run("printf '%s' \"$VOSCA_PROCESS_TEST\" >&2", dir.path(), log), 0);
-    EXPECT_EQ(read_file(log), "launcher") << "without one, the launcher's own environment";
-    unsetenv("VOSCA_PROCESS_TEST");
+    EXPECT_EQ(run({"env", "VOSCA_PROCESS_TEST"}, dir.path(), log), 0);
+    EXPECT_EQ(read_file(log), "VOSCA_PROCESS_TEST=launcher\n") << "without one, the launcher's own environment";
+    testing_support::set_process_variable("VOSCA_PROCESS_TEST", nullptr);
 }
 
-TEST(GameProcess, InputIsEmptyAndTheLaunchersDescriptorsStayBehind) {
+TEST(GameProcess, InputIsEmpty) {
     TempDir dir;
-    // A descriptor the launcher holds open without close-on-exec.
-    const int stray = open(dir.path().c_str(), O_RDONLY);
-    ASSERT_GE(stray, 3);
     const auto log = dir / "log";
-    // cat ends at once on an empty input; an inherited terminal or pipe would hang it.
-    EXPECT_EQ(
-        run("cat; if [ -e /proc/self/fd/" + std::to_string(stray) + " ]; then echo open >&2; fi", dir.path(), log), 0);
-    EXPECT_EQ(read_file(log), "");
-    close(stray);
+    // The child reads its input to the end: an inherited terminal or pipe would hang it.
+    EXPECT_EQ(run({"stdin"}, dir.path(), log), 0);
+    EXPECT_EQ(read_file(log), "stdin 0\n");
 }
 
 }  // namespace

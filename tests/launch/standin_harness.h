@@ -17,27 +17,32 @@
 #include <thread>
 #include <vector>
 
+#include "shell/platform.h"
 #include "shell/wizard.h"
+#include "support/process_environment.h"
 #include "support/temp_dir.h"
 
 namespace standin {
 
+// In the system's own separators: Wine hands a program its own path that way.
 inline std::filesystem::path saturn_program() {
-    return std::filesystem::path(VOSCA_BUILD_DIR) / "install" / "Game" / "VoscaKelpa";
+    auto path = std::filesystem::path(VOSCA_BUILD_DIR) / "install" / "Game" /
+                (std::string("VoscaKelpa") + setup::executable_suffix);
+    return path.make_preferred();
 }
 
 inline std::filesystem::path arcade_program() {
-    return std::filesystem::path(VOSCA_BUILD_DIR) / "install" / "Game" / "VoscaKelpaSTV";
+    auto path = std::filesystem::path(VOSCA_BUILD_DIR) / "install" / "Game" /
+                (std::string("VoscaKelpaSTV") + setup::executable_suffix);
+    return path.make_preferred();
 }
 
 // Sets a variable in the launcher's process environment, which the launch
 // copies for the game; null removes it.
-inline void set(const char* name, const char* value) {
-    if (value == nullptr) {
-        unsetenv(name);
-    } else {
-        setenv(name, value, 1);
-    }
+inline void set(const char* name, const char* value) { testing_support::set_process_variable(name, value); }
+
+inline void set(const char* name, const std::filesystem::path& value) {
+    set(name, testing_support::utf8(value).c_str());
 }
 
 inline void clear_all() {
@@ -106,7 +111,7 @@ protected:
     void SetUp() override {
         clear_all();
         std::filesystem::create_directories(data);
-        set("VOSCA_STANDIN_REPORT", report_file.c_str());
+        set("VOSCA_STANDIN_REPORT", report_file);
     }
     void TearDown() override { clear_all(); }
 

@@ -97,8 +97,8 @@ TEST(PageHarness, ReadPixelsShowMoreThanTheClearColour) {
 
     testing_support::TempDir dir;
     ASSERT_TRUE(image.write_bmp(dir / "frame.bmp"));
-    std::unique_ptr<SDL_Surface, decltype(&SDL_DestroySurface)> back(SDL_LoadBMP((dir / "frame.bmp").c_str()),
-                                                                     SDL_DestroySurface);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_DestroySurface)> back(
+        SDL_LoadBMP(testing_support::utf8(dir / "frame.bmp").c_str()), SDL_DestroySurface);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->w, image.width);
     EXPECT_EQ(back->h, image.height);

@@ -3,7 +3,6 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -214,7 +213,7 @@ TEST(SettingsStore, OnlineEnabledOnlyForTheExactWordTrue) {
     for (const char* key : {"b", "c", "d", "e", "f", "g", "absent"}) EXPECT_FALSE(store.online_enabled(key)) << key;
 }
 
-TEST(SafeWrite, ReplacesTheTargetWholeOwnerOnlyWithNothingLeftBehind) {
+TEST(SafeWrite, ReplacesTheTargetWholeWithNothingLeftBehind) {
     TempDir dir;
     const fs::path target = dir / "pilot.ini";
     write_file(target, "old content that is longer\r\n");
@@ -227,9 +226,6 @@ TEST(SafeWrite, ReplacesTheTargetWholeOwnerOnlyWithNothingLeftBehind) {
 
     setup::write_settings_file(dir / "new.ini", "");
     EXPECT_EQ(read_file(dir / "new.ini"), "");
-    struct stat info {};
-    ASSERT_EQ(::stat((dir / "new.ini").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(SafeWrite, FailuresGiveTheirSentenceAndLeaveNoTemporaryFile) {

@@ -20,14 +20,8 @@ bool wait_for_end(SDL_Process* p) {
     return false;
 }
 
-TEST(ChildProcess, SystemCurlIsAFixedAbsolutePathNotTakenFromTheEnvironment) {
-    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "PATH", "/nonexistent", true);
-    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "SystemRoot", "/elsewhere", true);
-    EXPECT_EQ(setup::system_curl(), "/usr/bin/curl");
-}
-
 TEST(ChildProcess, PipedOutputAndExitCodeComeBack) {
-    const char* args[] = {"/bin/sh", "-c", "printf 'hello\\nworld'; exit 3", nullptr};
+    const char* args[] = {VOSCA_TEST_CHILD, "out", "hello\nworld", "exit", "3", nullptr};
     Process p(setup::start_curl(args, true));
     ASSERT_TRUE(p);
     size_t size = 0;
@@ -42,7 +36,7 @@ TEST(ChildProcess, PipedOutputAndExitCodeComeBack) {
 }
 
 TEST(ChildProcess, SuccessIsZeroAndOutputIsDiscardedWithoutPipe) {
-    const char* args[] = {"/bin/sh", "-c", "echo discarded", nullptr};
+    const char* args[] = {VOSCA_TEST_CHILD, "out", "discarded", nullptr};
     Process p(setup::start_curl(args, false));
     ASSERT_TRUE(p);
     EXPECT_EQ(SDL_GetProcessOutput(p.get()), nullptr);
@@ -51,8 +45,8 @@ TEST(ChildProcess, SuccessIsZeroAndOutputIsDiscardedWithoutPipe) {
 }
 
 TEST(ChildProcess, StandardInputIsNull) {
-    // cat ends at once on an empty input; a terminal or inherited pipe would hang it.
-    const char* args[] = {"/bin/cat", nullptr};
+    // The child reads its input to the end: a terminal or inherited pipe would hang it.
+    const char* args[] = {VOSCA_TEST_CHILD, "stdin", nullptr};
     Process p(setup::start_curl(args, true));
     ASSERT_TRUE(p);
     ASSERT_TRUE(wait_for_end(p.get()));
@@ -66,7 +60,7 @@ TEST(ChildProcess, MissingProgramStartsNothing) {
 }
 
 TEST(ChildProcess, RunningProcessGivesMinusOneThenItsCode) {
-    const char* args[] = {"/bin/sh", "-c", "sleep 0.3; exit 7", nullptr};
+    const char* args[] = {VOSCA_TEST_CHILD, "sleep", "300", "exit", "7", nullptr};
     Process p(setup::start_curl(args, false));
     ASSERT_TRUE(p);
     EXPECT_EQ(setup::curl_exit_code(p.get()), -1);

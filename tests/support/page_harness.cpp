@@ -11,6 +11,7 @@
 #include "shell/platform.h"
 #include "shell/types.h"
 #include "shell/wizard.h"
+#include "support/process_environment.h"
 
 namespace testing_support {
 
@@ -45,23 +46,19 @@ bool Image::write_bmp(const std::filesystem::path& path) const {
     std::vector<std::uint8_t> pixels = rgba;
     SurfacePtr surface(SDL_CreateSurfaceFrom(width, height, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4),
                        SDL_DestroySurface);
-    return surface != nullptr && SDL_SaveBMP(surface.get(), path.string().c_str());
+    return surface != nullptr && SDL_SaveBMP(surface.get(), utf8(path).c_str());
 }
 
 // ---------------------------------------------------------------------------
 // Start-up and shutdown, in the launcher's order
 
 PageHarness::EnvironmentValue::EnvironmentValue(const char* variable, const std::string& value) : name(variable) {
-    if (const char* old = std::getenv(variable)) previous = old;
-    setenv(variable, value.c_str(), 1);
+    previous = testing_support::process_variable(variable);
+    testing_support::set_process_variable(variable, value.c_str());
 }
 
 PageHarness::EnvironmentValue::~EnvironmentValue() {
-    if (previous) {
-        setenv(name.c_str(), previous->c_str(), 1);
-    } else {
-        unsetenv(name.c_str());
-    }
+    testing_support::set_process_variable(name.c_str(), previous ? previous->c_str() : nullptr);
 }
 
 PageHarness::SdlSession::SdlSession() {
@@ -92,14 +89,14 @@ PageHarness::Pads::~Pads() {
 PageHarness::PageHarness(HarnessOptions options)
     : data_(temp / "data"),
       // Anything that still asks SDL for the per-user folder lands in this test's folder too.
-      xdg_data("XDG_DATA_HOME", (temp / "xdg").string()) {
+      xdg_data("XDG_DATA_HOME", utf8(temp / "xdg")) {
     std::filesystem::create_directories(data_);
     std::filesystem::create_directories(temp / "xdg");
     if (options.installation.empty()) options.installation = std::filesystem::path(VOSCA_BUILD_DIR) / "install";
     if (options.prepare) options.prepare(data_);
 
     // SDL read its environment when it started; give the new value to it and to the children it starts.
-    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME", (temp / "xdg").string().c_str(), true);
+    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME", utf8(temp / "xdg").c_str(), true);
 
     window_.reset(SDL_CreateWindow(setup::vosca_game_title, 960, 660,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY));

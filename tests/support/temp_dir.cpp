@@ -28,9 +28,24 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(root, ignored);
 }
 
+std::string utf8(const std::filesystem::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool symbolic_links_work() {
+    static const bool work = [] {
+        const TempDir probe;
+        std::error_code error;
+        std::filesystem::create_symlink(probe / "target", probe / "link", error);
+        return !error && std::filesystem::is_symlink(probe / "link", error);
+    }();
+    return work;
+}
+
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in) throw std::runtime_error("cannot read " + utf8(path));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -38,7 +53,7 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+    if (!out.flush()) throw std::runtime_error("cannot write " + utf8(path));
 }
 
 }  // namespace testing_support

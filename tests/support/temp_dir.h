@@ -21,6 +21,15 @@ private:
     std::filesystem::path root;
 };
 
+// The path as UTF-8 text, on every system (path::string() is the ANSI code
+// page on Windows).
+std::string utf8(const std::filesystem::path& path);
+
+// Whether this build can make and see symbolic links: MinGW's libstdc++
+// (the Windows build) does neither, so there tests of link handling leave
+// their link cases out.
+bool symbolic_links_work();
+
 // Whole-file helpers for fixtures: bytes in, bytes out, no line-end translation.
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);

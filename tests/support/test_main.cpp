@@ -3,13 +3,21 @@
 // already set from outside wins, so a test can be run against a real display.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/process_environment.h"
+
+namespace {
+
+void set_default(const char* name, const char* value) {
+    if (!testing_support::process_variable(name)) testing_support::set_process_variable(name, value);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    setenv("ZIZEVEZEVUDOZA", "1", 1);
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIO_DRIVER", "dummy", 0);
+    testing_support::set_process_variable("ZIZEVEZEVUDOZA", "1");
+    set_default("SDL_VIDEO_DRIVER", "offscreen");
+    set_default("SDL_RENDER_DRIVER", "software");
+    set_default("SDL_AUDIO_DRIVER", "dummy");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
