@@ -244,6 +244,7 @@ TEST(SafeWrite, FailuresGiveTheirSentenceAndLeaveNoTemporaryFile) {
     EXPECT_FALSE(fs::exists(dir / "gone"));
 
     // Links that loop name no file at all.
+    if (!testing_support::symbolic_links_work()) return;
     fs::create_symlink("loop-b.ini", dir / "loop-a.ini");
     fs::create_symlink("loop-a.ini", dir / "loop-b.ini");
     EXPECT_EQ(error_of([&] { setup::write_settings_file(dir / "loop-a.ini", "x"); }), not_a_file);
@@ -251,6 +252,7 @@ TEST(SafeWrite, FailuresGiveTheirSentenceAndLeaveNoTemporaryFile) {
 }
 
 TEST(SafeWrite, WritesThroughLinksToTheirFinalTarget) {
+    if (!testing_support::symbolic_links_work()) GTEST_SKIP() << "this build has no symbolic links";
     TempDir dir;
     // data/settings.ini -> ../synced/link.ini -> real.ini (relative to the
     // link's own folder), as a player keeps settings in a synced folder.

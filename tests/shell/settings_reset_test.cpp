@@ -215,6 +215,7 @@ TEST(SettingsReset, AFolderInAFilesPlaceIsRefusedBeforeAnyWrite) {
     EXPECT_TRUE(reset_folders(data.path()).empty());
 
     // Links that loop name no file either.
+    if (!testing_support::symbolic_links_work()) return;
     fs::remove(data / "settings.ini");
     fs::create_symlink("settings.ini", data / "settings.ini");
     EXPECT_EQ(reset_error(data.path()), "Settings are not an accessible regular file.");
@@ -223,6 +224,7 @@ TEST(SettingsReset, AFolderInAFilesPlaceIsRefusedBeforeAnyWrite) {
 
 TEST(SettingsReset, LinkedFilesAreResetAtTheirTargetAndStayLinks) {
     // The same rule as a save: players keep settings in synced folders.
+    if (!testing_support::symbolic_links_work()) GTEST_SKIP() << "this build has no symbolic links";
     testing_support::TempDir dir;
     const fs::path data = dir / "data";
     fs::create_directories(data);
