@@ -127,12 +127,13 @@ std::string hex(const char* bytes, std::size_t count) {
 
 void write_layout(const fs::path& data, const fs::path& staging, const std::array<char, 32>& shots,
                   const std::vector<char>& web) {
-    std::ofstream tables(staging / "tables.txt", std::ios::trunc);
+    // Binary: the same bytes on every system, with no CR added before each LF on Windows.
+    std::ofstream tables(staging / "tables.txt", std::ios::binary | std::ios::trunc);
     tables << "ZEP:0606D0F0=0000000100000002,ZEP:0606D104=0009,ZEP:0606D10C=0001,ZEP:0606B0EC=0480,ZEP:06073C6C="
            << hex(shots.data(), shots.size()) << ",ZEP:41001000=" << hex(web.data(), web.size()) << '\n';
 
     std::ifstream in(data / "disc" / "game.cue");
-    std::ofstream cue(staging / "game.cue", std::ios::trunc);
+    std::ofstream cue(staging / "game.cue", std::ios::binary | std::ios::trunc);
     for (std::string line; std::getline(in, line);) {
         if (line == "FILE \"track01.bin\" BINARY") {
             cue << "FILE \"imra.iso\" BINARY\n";
