@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <sstream>
 #include <thread>
 
@@ -34,10 +35,19 @@ std::vector<std::string> ScratchChild::wait_ready() const {
         if (!process_ || std::chrono::steady_clock::now() > deadline) return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::vector<std::string> lines;
-    std::istringstream in(read_file(marker_));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    // Under Wine the child's rename can hold the marker for a moment after
+    // its name appears: a read that fails is tried again until the deadline.
+    for (;;) {
+        try {
+            std::vector<std::string> lines;
+            std::istringstream in(read_file(marker_));
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            return lines;
+        } catch (const std::runtime_error&) {
+            if (std::chrono::steady_clock::now() > deadline) return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
 }
 
 bool ScratchChild::kill() {
