@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "shell/process.h"
 #include "support/process_environment.h"
+#include "update/launcher_update.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -19,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProcessDeleter {
-    void operator()(SDL_Process* p) const { SDL_DestroyProcess(p); }
-};
-using Process = std::unique_ptr<SDL_Process, ProcessDeleter>;
 
 // The folder the system loaded kernel32.dll from: the real system folder,
 // found without asking the call under test.
@@ -51,7 +46,7 @@ private:
     std::optional<std::string> previous;
 };
 
-TEST(ChildProcessWindows, SystemCurlIsInTheSystemFolderWhateverSystemRootSays) {
+TEST(ChildProcessWindows, CurlAndPowerShellAreInTheSystemFolderWhateverSystemRootSays) {
     const fs::path system = loaded_system_folder();
     ASSERT_TRUE(fs::exists(system / "kernel32.dll")) << system;
     for (const char* root : {"C:\\elsewhere", "Z:\\tmp", static_cast<const char*>(nullptr)}) {
@@ -62,6 +57,8 @@ TEST(ChildProcessWindows, SystemCurlIsInTheSystemFolderWhateverSystemRootSays) {
         EXPECT_TRUE(path.is_absolute()) << curl;
         EXPECT_EQ(path.filename().wstring(), L"curl.exe");
         EXPECT_TRUE(fs::equivalent(path.parent_path(), system)) << curl;
+        // The install hand-off's PowerShell comes from the same folder.
+        EXPECT_EQ(setup::update_interpreter(), path.parent_path() / "WindowsPowerShell" / "v1.0" / "powershell.exe");
     }
 }
 
@@ -70,7 +67,7 @@ TEST(ChildProcessWindows, ExitCodesPast255ComeBackWholeByProcessId) {
     for (const char* code : {"0", "255", "256", "3221225477"}) {
         SCOPED_TRACE(code);
         const char* args[] = {VOSCA_TEST_CHILD, "sleep", "100", "exit", code, nullptr};
-        Process p(setup::start_curl(args, false));
+        const setup::ChildProcess p = setup::start_curl(args, false);
         ASSERT_TRUE(p);
         EXPECT_EQ(setup::curl_exit_code(p.get()), -1) << "still running";
         bool ended = false;
