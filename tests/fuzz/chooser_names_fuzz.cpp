@@ -12,6 +12,7 @@
 
 #include "fuzz_input.h"
 #include "import/file_chooser.h"
+#include "shell/utf8_text.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const FileChoice& b : made) {
             if (a.path == b.path) continue;
             FUZZ_CHECK(setup::chooser::comes_before(a, b) != setup::chooser::comes_before(b, a));
-            const std::string na = a.path.filename().native();
-            const std::string nb = b.path.filename().native();
+            const std::string na = setup::utf8(a.path.filename());
+            const std::string nb = setup::utf8(b.path.filename());
             if (a.folder == b.folder && ascii(na) && ascii(nb)) {
                 FUZZ_CHECK(setup::chooser::comes_before(a, b) == (na < nb));
             }
