@@ -26,6 +26,14 @@ imgui_sha256=e7bd201d56b5ee90d24d5dac85e5c12f98bdb95410252a62d27b7f89e4566d48
 libzip_version=1.7.3-1
 libzip_orig=libzip_1.7.3.orig.tar.xz
 libzip_sha256=a60473ffdb7b4260c08bfa19c2ccea0438edac11193c3afbbb1f17fbcf6c6132
+# The Windows tests' curl.exe (Wine has none in its system folder), with
+# mbed TLS, which takes the test CA from CURL_CA_BUNDLE. Debian revises curl's
+# packaging for security fixes, so the upstream tarball is what is pinned.
+mbedtls_version=2.28.3-1
+mbedtls_orig=mbedtls_2.28.3.orig.tar.gz
+mbedtls_sha256=3b4953aa55a681e084d31892d9904cc5328d6b4958ea57b90ae4b4f94ae69a8d
+curl_orig=curl_7.88.1.orig.tar.gz
+curl_sha256=cdb38b72e36bc5d33d5b8810f8018ece1baa29a8f215b4495e495ded82bbf3c7
 
 windows=0
 case "${1:-}" in
@@ -221,6 +229,38 @@ build_windows_libzip() {
   touch "$marker"
 }
 
+# curl.exe for the tests under Wine, linked statically with mbed TLS; the
+# test runner puts it where Windows keeps its own curl.exe.
+build_windows_curl() {
+  local marker=$windows_prefix/.curl-${curl_orig%.orig.tar.gz} dl=$cache/downloads
+  [ -f "$marker" ] && return 0
+  if ! sha_ok "$dl/$mbedtls_orig" "$mbedtls_sha256" || ! sha_ok "$dl/$curl_orig" "$curl_sha256"; then
+    say "fetching the mbed TLS and curl source packages"
+    fetch_source_packages apt-bookworm bookworm "mbedtls=$mbedtls_version" curl
+    sha_ok "$dl/$mbedtls_orig" "$mbedtls_sha256" || { say "SHA-256 mismatch: $mbedtls_orig" >&2; exit 1; }
+    sha_ok "$dl/$curl_orig" "$curl_sha256" || { say "SHA-256 mismatch: $curl_orig" >&2; exit 1; }
+  fi
+  say "cross-building mbed TLS and curl for Windows (once)"
+  local src=$cache/src/windows-mbedtls
+  rm -rf "$src"
+  mkdir -p "$src"
+  tar -xzf "$dl/$mbedtls_orig" -C "$src" --strip-components=1
+  cross_build mbedtls "$src" -DENABLE_TESTING=OFF -DENABLE_PROGRAMS=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF \
+    -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF
+  rm -rf "$src"
+  src=$cache/src/windows-curl
+  rm -rf "$src"
+  mkdir -p "$src"
+  tar -xzf "$dl/$curl_orig" -C "$src" --strip-components=1
+  cross_build curl "$src" -DBUILD_SHARED_LIBS=OFF -DCURL_USE_MBEDTLS=ON -DCURL_USE_SCHANNEL=OFF \
+    -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_NGHTTP2=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
+    -DCURL_ZSTD=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+    -DCURL_DISABLE_LDAP=ON -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none -DENABLE_UNIX_SOCKETS=OFF \
+    -DPICKY_COMPILER=OFF
+  rm -rf "$src"
+  touch "$marker"
+}
+
 build_windows_gtest() {
   local version marker
   version=$(dpkg-query -W -f='${Version}' googletest)
@@ -246,6 +286,7 @@ if [ "$windows" = 1 ]; then
   build_windows_sdl
   build_windows_libzip
   build_windows_gtest
+  build_windows_curl
   deps="set(VOSCA_SDL3_PREFIX \"$windows_prefix\")
 set(VOSCA_IMGUI_DIR \"$cache/imgui-$imgui_version\")"
   if [ "$(cat "$cache/deps-windows.cmake" 2>/dev/null)" != "$deps" ]; then

@@ -17,4 +17,10 @@ if [ ! -f "$prefix/system.reg" ]; then
   mkdir -p "$(dirname "$prefix")"
   flock "$prefix.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || "$1" wineboot -i >/dev/null 2>&1' sh "$wine"
 fi
+# Windows keeps curl.exe in its system folder, where the launcher looks for
+# it; Wine has none, so the cross-built one of the tests goes there.
+system32=$prefix/drive_c/windows/system32
+if [ -f "$dlls/curl.exe" ] && [ -d "$system32" ] && ! cmp -s "$dlls/curl.exe" "$system32/curl.exe"; then
+  cp "$dlls/curl.exe" "$system32/.curl.exe.$$" && mv -f "$system32/.curl.exe.$$" "$system32/curl.exe"
+fi
 exec "$wine" "$@"

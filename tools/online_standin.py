@@ -31,6 +31,13 @@ Start:  /usr/bin/python3 tools/online_standin.py FOLDER
   The service ends when its standard input closes (the test that started it
   ended or closed the pipe) or when it is killed.
 
+Start:  /usr/bin/python3 tools/online_standin.py FOLDER --heartbeat
+  For a test that can hand the service no pipe (a Windows test under Wine
+  starts a program of this machine detached): the test keeps touching
+  FOLDER/alive and creates FOLDER/stop to end the service. The service ends
+  on "stop", or when "alive" is older than 30 s (the test died), and then
+  writes FOLDER/stopped once nothing listens on its port any more.
+
 script.json: {"routes": [ROUTE, ...]}; the first route that matches a request
 answers it. A request that no route matches gets 404 with an empty body.
 ROUTE fields (all optional but "path"):
@@ -74,11 +81,13 @@ def make_certificates(folder):
         subprocess.run(["openssl", *args], cwd=folder, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    # The address also as a DNS name: the curl of the Windows tests uses
+    # mbed TLS 2, which matches a host against DNS names only.
     with open(os.path.join(folder, "leaf.ext"), "w") as ext:
         ext.write("basicConstraints=critical,CA:FALSE\n"
                   "keyUsage=critical,digitalSignature\n"
                   "extendedKeyUsage=serverAuth\n"
-                  "subjectAltName=IP:127.0.0.1\n")
+                  "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1\n")
     run("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
         "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
         "-subj", "/CN=Vosca Kelpa test CA",
@@ -280,8 +289,26 @@ def main():
         finally:
             os._exit(0)
 
-    threading.Thread(target=watch_stdin, daemon=True).start()
+    def watch_heartbeat():
+        alive = os.path.join(folder, "alive")
+        while not os.path.exists(os.path.join(folder, "stop")):
+            try:
+                if time.time() - os.stat(alive).st_mtime > 30:
+                    break
+            except OSError:
+                break
+            time.sleep(0.05)
+        server.shutdown()
+
+    heartbeat = sys.argv[2:] == ["--heartbeat"]
+    threading.Thread(target=watch_heartbeat if heartbeat else watch_stdin, daemon=True).start()
     server.serve_forever(poll_interval=0.05)
+    # Only a heartbeat ends the loop: replies still stalled on their
+    # connections must not keep the test waiting.
+    server.socket.close()
+    with open(os.path.join(folder, "stopped"), "w"):
+        pass
+    os._exit(0)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "online/transfer.h"
+#include "support/host_program.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST(OnlineStandin, RoutesMatchByMethodExactTargetOrPrefixAndCountTheirUses) {
 TEST(OnlineStandin, TheServiceEndsWhenItsStarterGoesAway) {
     // Started by hand, as the helper does, then left without a kill: the
     // closed input pipe alone must end it.
+    if (!testing_support::host_programs_attached()) GTEST_SKIP() << "no pipe reaches a program of the build machine";
     testing_support::TempDir dir;
     const std::string script = (std::filesystem::path(VOSCA_SOURCE_DIR) / "tools" / "online_standin.py").string();
     const std::string folder = (dir / "svc").string();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "online/service_address.h"
+#include "support/host_program.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 #include "tables/test/online_seams.h"
@@ -50,7 +51,9 @@ TEST(Transfer, CurlGetsTheFixedOptionsFirstThenTheCallersInOrder) {
 
     // And that is what the started program really receives: a recorder in
     // curl's place prints its arguments as the body of a "200".
-    if (!std::filesystem::exists("/bin/sh")) GTEST_SKIP() << "needs /bin/sh";
+    if (!testing_support::host_programs_attached() || !std::filesystem::exists("/bin/sh")) {
+        GTEST_SKIP() << "needs /bin/sh, started as a child of this test";
+    }
     testing_support::TempDir dir;
     const auto recorder = dir / "curl";
     testing_support::write_file(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\nprintf 200\n");

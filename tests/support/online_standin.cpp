@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "online/service_address.h"
+#include "support/host_program.h"
 #include "tables/test/online_seams.h"
 
 namespace testing_support {
@@ -56,14 +57,27 @@ std::string Request::header(const std::string& name) const {
 
 OnlineStandin::OnlineStandin() : folder(dir / "service") {
     write_script();
-    const std::string script = path_text(std::filesystem::path(VOSCA_SOURCE_DIR) / "tools" / "online_standin.py");
-    const std::string where = path_text(folder);
-    const char* args[] = {"/usr/bin/python3", script.c_str(), where.c_str(), nullptr};
+    const std::string script = host_path(std::filesystem::path(VOSCA_SOURCE_DIR) / "tools" / "online_standin.py");
+    const std::string where = host_path(folder);
+    const bool attached = host_programs_attached();
+    if (!attached) {
+        write_file(folder / "alive", "");
+        heartbeat = std::jthread([alive = folder / "alive"](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                std::error_code ignored;
+                std::filesystem::last_write_time(alive, std::filesystem::file_time_type::clock::now(), ignored);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    }
+    const char* args[] = {"/usr/bin/python3", script.c_str(), where.c_str(), attached ? nullptr : "--heartbeat",
+                          nullptr};
     const SDL_PropertiesID props = SDL_CreateProperties();
     SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args));
     // The service ends when this pipe closes, also when this test program
     // dies without running the destructor.
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
+    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER,
+                          attached ? SDL_PROCESS_STDIO_APP : SDL_PROCESS_STDIO_NULL);
     SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
     SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_INHERITED);
     process = SDL_CreateProcessWithProperties(props);
@@ -73,7 +87,7 @@ OnlineStandin::OnlineStandin() : folder(dir / "service") {
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(folder / "address")) {
-        if (SDL_WaitProcess(process, false, nullptr) || std::chrono::steady_clock::now() > deadline) {
+        if ((attached && SDL_WaitProcess(process, false, nullptr)) || std::chrono::steady_clock::now() > deadline) {
             stop();
             throw std::runtime_error("the stand-in service did not start");
         }
@@ -92,8 +106,19 @@ OnlineStandin::~OnlineStandin() { stop(); }
 
 void OnlineStandin::stop() {
     if (process == nullptr) return;
-    SDL_KillProcess(process, true);
-    SDL_WaitProcess(process, true, nullptr);
+    if (heartbeat.joinable()) {
+        // Detached: asked to stop, it says when its port is closed.
+        write_file(folder / "stop", "");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(folder / "stopped") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        heartbeat.request_stop();
+        heartbeat.join();
+    } else {
+        SDL_KillProcess(process, true);
+        SDL_WaitProcess(process, true, nullptr);
+    }
     SDL_DestroyProcess(process);
     process = nullptr;
     if (!base.empty()) {
@@ -119,7 +144,7 @@ void OnlineStandin::reply(const std::string& method, const std::string& path, co
     } else {
         const auto file = folder / ("body-" + std::to_string(bodies++));
         write_file(file, r.body);
-        route << ",\"body_file\":" << json_text(path_text(std::filesystem::absolute(file)));
+        route << ",\"body_file\":" << json_text(host_path(std::filesystem::absolute(file)));
     }
     if (r.chunked) route << ",\"chunked\":true";
     if (r.delay_ms > 0) route << ",\"delay_ms\":" << r.delay_ms;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,9 @@ private:
     std::string base{};
     std::string previous_address{};
     SDL_Process* process = nullptr;
+    // Where the service cannot see a pipe from this test (under Wine), it
+    // lives while this keeps touching its "alive" file.
+    std::jthread heartbeat{};
     std::vector<std::string> routes{};  // JSON objects
     int bodies = 0;
 };
