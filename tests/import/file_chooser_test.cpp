@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "shell/utf8_text.h"
@@ -89,6 +90,8 @@ TEST(FileChooserListing, OrderIsFoldersFirstThenUtf16CodeUnits) {
         {"\xC3\xA9", false, "\xFF", false},  // a byte that is no UTF-8 still sorts, after valid text
     };
     for (const auto& c : cases) {
+        // Windows names are UTF-16: a byte that is no UTF-8 names no file there.
+        if (c.second == "\xFF" && std::is_same_v<fs::path::value_type, wchar_t>) continue;
         const FileChoice a{setup::utf8_path("/f/" + c.first), c.first_folder};
         const FileChoice b{setup::utf8_path("/f/" + c.second), c.second_folder};
         EXPECT_TRUE(setup::chooser::comes_before(a, b)) << c.first << " before " << c.second;
