@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "import/descriptor_posix.h"
 #include "import/file_chooser.h"
 
 namespace setup::chooser {
@@ -18,25 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
-    // Closes now, so that a failed close of a written file is seen.
-    bool close() {
-        const int closing = fd;
-        fd = -1;
-        return ::close(closing) == 0;
-    }
-
-private:
-    int fd;
-};
+using disc::Descriptor;
 
 // Removes the temporary file on every way out, unless it became the target.
 class TemporaryFile {

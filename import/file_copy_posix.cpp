@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "import/descriptor_posix.h"
 #include "import/file_copy.h"
 
 namespace disc {
@@ -14,26 +15,6 @@ namespace {
 // Large pieces: the kernel copies them without touching our memory.
 constexpr std::uint64_t piece_size = std::uint64_t{4} << 20;
 constexpr std::size_t buffer_size = std::size_t{256} << 10;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
-    // Closes now, so that a failed close of a written file is seen.
-    bool close() {
-        const int closing = fd;
-        fd = -1;
-        return ::close(closing) == 0;
-    }
-
-private:
-    int fd;
-};
 
 int open_retrying(const std::filesystem::path& path, int flags) {
     int fd = -1;

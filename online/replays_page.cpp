@@ -8,6 +8,7 @@
 
 #include "online/replay_service.h"
 #include "online/replays_rules.h"
+#include "online/score_upload.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
 #include "shell/preferences.h"
@@ -49,7 +50,9 @@ void Wizard::share_replay_controls() {
     }
     ImGui::BeginDisabled(!rules.can_share);
     if (button("Share & copy link", true, ImVec2(0.0f, 40.0f))) {
-        // The upload task arrives with the uploads; until then a press starts nothing.
+        start_transfer([replay = selected_replay, name = rules.name,
+                        settings = paths.data_folder / "settings.ini"] { return share_online(replay, name, settings); },
+                       "Sharing replay…");
     }
     ImGui::EndDisabled();
 }

@@ -38,6 +38,21 @@ fail() {
   exit 1
 }
 
+# Starts the stand-in online service in folder $1 (default $work/service),
+# which it keeps until its standard input closes (at the script's end), and
+# points the test launcher and curl at it.
+start_online_standin() {
+  local folder=${1:-$work/service}
+  mkfifo "$work/service-in"
+  /usr/bin/python3 "${VOSCA_SOURCE_DIR:?set by ctest}/tools/online_standin.py" "$folder" < "$work/service-in" \
+    > "$work/service-log.txt" 2>&1 &
+  exec 7> "$work/service-in"
+  for _ in $(seq 200); do [ -s "$folder/address" ] && break; sleep 0.1; done
+  [ -s "$folder/address" ] || { cat "$work/service-log.txt" >&2; fail "the stand-in service did not start"; }
+  VOSCA_TEST_SERVICE=$(cat "$folder/address")
+  export VOSCA_TEST_SERVICE CURL_CA_BUNDLE="$folder/ca.pem" NO_PROXY=127.0.0.1 no_proxy=127.0.0.1
+}
+
 # Waits up to $1 seconds (default 20) for a visible launcher window and
 # prints its id. When it times out, tells on stderr where each running
 # launcher is stuck, so a rare failure leaves a trace.

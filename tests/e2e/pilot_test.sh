@@ -9,11 +9,7 @@ source "$(dirname "$0")/lib.sh"
 "$writer" "$data" saturn || fail "the fixture writer failed"
 
 svc="$work/svc"
-exec 9> >(/usr/bin/python3 "${VOSCA_SOURCE_DIR:?set by ctest}/tools/online_standin.py" "$svc")
-for _ in $(seq 1200); do [ -f "$svc/address" ] && break; sleep 0.05; done
-[ -f "$svc/address" ] || fail "the stand-in service did not start"
-VOSCA_TEST_SERVICE=$(cat "$svc/address")
-export VOSCA_TEST_SERVICE CURL_CA_BUNDLE="$svc/ca.pem" NO_PROXY=127.0.0.1 no_proxy=127.0.0.1
+start_online_standin "$svc"
 
 pilot_id=fedcba9876543210fedcba9876543210
 token=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef
@@ -72,5 +68,5 @@ grep -q "^id = $pilot_id\$" "$data/pilot.ini" || fail "the pilot was removed fro
 [ -f "$data/pilot-devices/ABCD2345/authorization" ] || fail "the grant file was removed"
 grep -q "$token" "$launcher_log" && fail "the token reached the launcher's output"
 
-exec 9>&-
+exec 7>&-
 echo "pilot: all checks passed"

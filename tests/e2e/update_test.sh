@@ -13,15 +13,7 @@ unset ZIZEVEZEVUDOZA
 source_dir=${VOSCA_SOURCE_DIR:?set by ctest}
 [ -x "$test_launcher" ] || fail "no test installation at $test_launcher"
 
-# The stand-in service runs until its standard input closes.
-mkfifo "$work/service-in"
-/usr/bin/python3 "$source_dir/tools/online_standin.py" "$work/service" < "$work/service-in" \
-  > "$work/service-log.txt" 2>&1 &
-exec 7> "$work/service-in"
-for _ in $(seq 100); do [ -s "$work/service/address" ] && break; sleep 0.1; done
-[ -s "$work/service/address" ] || { cat "$work/service-log.txt" >&2; fail "the stand-in service did not start"; }
-export VOSCA_TEST_SERVICE=$(cat "$work/service/address")
-export CURL_CA_BUNDLE="$work/service/ca.pem" NO_PROXY=127.0.0.1
+start_online_standin
 
 package="Vosca-Kelpa-Ostrevan-Edition-Windows-x64.exe"
 head -c 300000 /dev/urandom > "$work/package.bin"

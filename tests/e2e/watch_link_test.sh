@@ -15,15 +15,7 @@ done
 "$writer" "$work/library" replays || fail "the fixture writer failed"
 body="$work/library/replays/2025-03-07 14.05.09 Saturn/2025-03-07 14.05.09 Saturn.vkr"
 
-# The stand-in service runs until its standard input closes.
-mkfifo "$work/service-in"
-/usr/bin/python3 "$source_dir/tools/online_standin.py" "$work/service" < "$work/service-in" \
-  > "$work/service-log.txt" 2>&1 &
-exec 7> "$work/service-in"
-for _ in $(seq 100); do [ -s "$work/service/address" ] && break; sleep 0.1; done
-[ -s "$work/service/address" ] || { cat "$work/service-log.txt" >&2; fail "the stand-in service did not start"; }
-export VOSCA_TEST_SERVICE=$(cat "$work/service/address")
-export CURL_CA_BUNDLE="$work/service/ca.pem" NO_PROXY=127.0.0.1
+start_online_standin
 
 first=0123456789abcdef0123456789abcdef
 second=fedcba9876543210fedcba9876543210

@@ -19,6 +19,7 @@
 #include "fixtures/replays.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
+#include "online/service_address.h"
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/online_standin.h"
@@ -288,6 +289,30 @@ TEST(ReplaysPageUi, ACopiedLinkIsDownloadedAndImported) {
     }
     ASSERT_EQ(service.requests().size(), 1u);
     EXPECT_EQ(service.requests()[0].target, "/r/" + id + ".vkr");
+}
+
+TEST(ReplaysPageUi, AnAnonymousSharePostsTheReplayWithoutThePilotAndCopiesItsLink) {
+    testing_support::OnlineStandin service;
+    service.reply("POST", "/api/replays", {.body = id});
+    PageHarness ui(with_library(true));
+    open_replays(ui);
+    auto& w = ui.wizard();
+    w.selected_replay = recording(ui, "2025-04-01 20.30.00 ST-V");
+    ui.frame(2);
+    ASSERT_TRUE(ui.click("Include my score on the leaderboard"));
+    ui.frame();
+    ASSERT_TRUE(ui.click("Share & copy link")) << ui.describe();
+    EXPECT_EQ(w.info_text, "Sharing replay…");
+    ASSERT_TRUE(frames_until(ui, [&] { return !w.transfer_task.valid(); }));
+    EXPECT_EQ(w.error_text, "");
+    EXPECT_EQ(w.share_link, setup::replay_prefix() + id);
+    ASSERT_EQ(service.requests().size(), 1u);
+    const auto& sent = service.requests()[0];
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.target, "/api/replays");
+    EXPECT_EQ(sent.body, read_file(w.selected_replay));
+    EXPECT_EQ(sent.header("X-Vosca-Owner"), "") << "an anonymous share names no pilot";
+    EXPECT_EQ(sent.header("Authorization"), "");
 }
 
 TEST(ReplaysPageUi, AFinishedShareCopiesTheLinkAndOffersItAgain) {
