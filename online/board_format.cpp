@@ -72,6 +72,8 @@ bool header_flag(std::string_view header, std::string_view tag) {
 
 }  // namespace
 
+const std::runtime_error& invalid_board_error() { return invalid_board; }
+
 ReplayBoard parse_replay_board(const std::string& body) {
     const auto lines = lines_of(body);
     const std::string_view header = lines[0];

@@ -7,6 +7,7 @@
 // The readers are pure; they run inside online tasks. Every format fault
 // throws "Could not read the online leaderboard. Try refreshing it.".
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,9 @@ ReplayBoard parse_replay_board(const std::string& body);
 
 // A VKS8 body.
 ReplayBoard parse_combined_board(const std::string& body);
+
+// The one error of an unreadable board, which the offline cache also throws
+// for a stored copy it cannot read.
+const std::runtime_error& invalid_board_error();
 
 }  // namespace setup
