@@ -172,7 +172,14 @@ public:
 
     // --- Online hooks the shell calls ---
     void refresh_replays();
-    void request_board(std::uint32_t page, bool refetch);
+
+    // --- Leaderboards page (online/leaderboards_page.cpp): display pages of ten rows over batches of 100 ---
+    // Shows display page `page`, fetching its batch when it is not the one
+    // shown, or when `refresh`. Never called while board_task is set.
+    void request_board(std::uint32_t page, bool refresh);
+    std::uint32_t board_batch(std::uint32_t page) const;  // the batch (service page) holding a display page
+    void score_rows(const std::vector<OnlineRun>& runs, std::size_t first);
+    void online_run_controls(const OnlineRun& run);
 
     // --- Import flow and file dialogs (import/import_flow.cpp, import/file_dialogs.cpp) ---
     // Detects the kind of a chosen or dropped path (UTF-8) and starts its import task.
@@ -280,8 +287,16 @@ public:
     std::filesystem::path running_replay;
     bool running_records = false;
     std::future<ReplayTransfer> transfer_task;
-    std::future<int> board_task;  // the leaderboard fetch; its record type arrives with the online client
+    // Leaderboards page: the running fetch, the batch shown, its bookkeeping and the filters.
+    std::future<ReplayBoard> board_task;
+    std::optional<ReplayBoard> board;
     std::uint32_t board_page = 1;
+    std::vector<std::uint32_t> batch_starts{1};
+    int board_edition = 0;
+    int board_settings = 0;
+    int board_difficulty = 5;
+    std::array<int, 3> board_scoring{};
+    std::string board_error;
     bool include_score = false;
     std::string pilot_message;
     std::future<ReplayTransfer> upload_task;
@@ -309,7 +324,6 @@ public:
     std::optional<std::size_t> eligible_runs;
     std::uint64_t next_queue_scan = 0;
     std::uint64_t uploads_paused_until = 0;
-    std::optional<ReplayBoard> board;
 
     // Score queue, rank notices and queued uploads (online/score_poll.cpp).
     void poll_score_notices();
