@@ -11,7 +11,6 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "online/board_client.h"
@@ -106,14 +105,11 @@ void Wizard::online_run_controls(const OnlineRun& run) {
     }
     if (!button(tr(ja, "Watch", "再生"))) return;
     const std::filesystem::path file = online_replay_path(run, paths.data_folder);
-    error_text.clear();
-    std::error_code missing;
-    if (std::filesystem::is_regular_file(file, missing)) {
-        info_text = "Opening replay\u2026";
-    } else {
-        info_text = "Downloading " + run.pilot + (run.score.empty() ? "" : " - " + run.score) + "\u2026";
-    }
-    transfer_task = std::async(std::launch::async, save_online_run, run, paths.data_folder);
+    const bool saved = std::find(replays.begin(), replays.end(), file) != replays.end();
+    const std::string notice =
+        saved ? "Opening replay\u2026"
+              : "Downloading " + run.pilot + (run.score.empty() ? "" : " - " + run.score) + "\u2026";
+    start_transfer([run, data = paths.data_folder] { return save_online_run(run, data); }, notice.c_str());
 }
 
 void Wizard::score_rows(const std::vector<OnlineRun>& runs, std::size_t first) {

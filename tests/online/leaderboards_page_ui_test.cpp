@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "fixtures/boards.h"
+#include "fixtures/replays.h"
 #include "online/board_client.h"
 #include "online/leaderboards_rules.h"
+#include "online/replay_service.h"
 #include "shell/launcher_look.h"
 #include "shell/wizard.h"
 #include "support/online_standin.h"
@@ -200,6 +202,7 @@ TEST_F(LeaderboardsPage, FailuresKeepOrDropTheRowsAsTheyShould) {
 
 TEST_F(LeaderboardsPage, WatchStartsTheDownloadOfTheListedRun) {
     service.reply("GET", "/leaderboard*", {.body = fixtures::board_body({.tag = "VKS8", .rows = 3})});
+    service.reply("GET", "/r/*", {.body = fixtures::valid_replay(true)});
     open();
     ASSERT_EQ(watch_buttons(ui), 3);
     click("Watch");
@@ -208,6 +211,24 @@ TEST_F(LeaderboardsPage, WatchStartsTheDownloadOfTheListedRun) {
     ui.frame();
     EXPECT_FALSE(enabled(ui, "Watch")) << "one replay transfer at a time";
     EXPECT_FALSE(enabled(ui, "Refresh"));
+
+    // The run is saved into the library; a second Watch finds it there.
+    for (int i = 0; i < 1500 && ui.wizard().transfer_task.valid(); ++i) {
+        ui.frame();
+        SDL_Delay(10);
+    }
+    ASSERT_FALSE(ui.wizard().transfer_task.valid());
+    setup::OnlineRun first;
+    first.id = fixtures::board_row_id(1);
+    first.pilot = fixtures::board_row_pilot(1);
+    first.score = fixtures::board_row_score(1);
+    const fs::path saved = setup::online_replay_path(first, ui.data_folder());
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
+    EXPECT_EQ(service.requests().back().target, "/r/" + first.id + ".vkr");
+    ui.wizard().show_page(Page::leaderboards);
+    settle(ui);
+    click("Watch");
+    EXPECT_EQ(ui.wizard().info_text, "Opening replay\u2026");
 }
 
 // The rows and lines of the page drawn in a bare frame, whose text the
