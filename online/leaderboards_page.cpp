@@ -338,6 +338,7 @@ void Wizard::leaderboards_page() {
     if (ImGui::Button(tr(ja, "Refresh", "更新"))) request_board(board_page, true);
     ImGui::EndDisabled();
 
+    share_scores_control(true);
     if (!info_text.empty()) body_text(info_text, accent);
     ImGui::EndDisabled();
 
