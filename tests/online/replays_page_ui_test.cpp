@@ -306,8 +306,9 @@ TEST(ReplaysPageUi, AnAnonymousSharePostsTheReplayWithoutThePilotAndCopiesItsLin
     ASSERT_TRUE(frames_until(ui, [&] { return !w.transfer_task.valid(); }));
     EXPECT_EQ(w.error_text, "");
     EXPECT_EQ(w.share_link, setup::replay_prefix() + id);
-    ASSERT_EQ(service.requests().size(), 1u);
-    const auto& sent = service.requests()[0];
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& sent = requests[0];
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.target, "/api/replays");
     EXPECT_EQ(sent.body, read_file(w.selected_replay));
