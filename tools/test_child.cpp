@@ -11,9 +11,22 @@
 //   sleep MS      wait MS milliseconds
 //   exit CODE     end with CODE (decimal; may be past 255 on Windows)
 //   args          write each later argument as "[argument]" and a newline, then end
-// With no command left it ends with 0. Arguments arrive as the system's C
+// With no command left it ends with 0.
+//
+// A copy of it stands in for another program (curl, in the online tests)
+// when a file named like the copy plus ".commands" lies beside it: the
+// commands come from that file, one item a line, and the arguments it was
+// started with are the caller's, for two more commands:
+//   record FILE   write each of the caller's arguments and a newline to
+//                 FILE, replacing it ("-": standard output)
+//   append FILE   the same, added to the end of FILE
+//   forward PROGRAM [EXTRA...]
+//                 run PROGRAM with the caller's arguments and then the
+//                 file's remaining items, sharing standard output, and end
+//                 with its exit code Arguments arrive as the system's C
 // runtime splits the command line (on Windows, the wide-character one), so
 // they show what a game program would receive. Never ships.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +36,18 @@
 #include <thread>
 #include <vector>
 
+#include <fstream>
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "shell/windows_process_text.h"
 #else
+#include <sys/wait.h>
+#include <unistd.h>
 extern char** environ;
 #endif
 
@@ -89,6 +108,95 @@ std::vector<std::string> environment() {
 }
 #endif
 
+std::filesystem::path path_of(const std::string& utf8_text) {
+    return std::filesystem::path(std::u8string(utf8_text.begin(), utf8_text.end()));
+}
+
+// Runs args[0] with the arguments that follow, standard streams shared;
+// its exit code, or 127 when it cannot be started.
+int run_program(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    for (const auto& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+#ifdef _WIN32
+    std::wstring program = wide(args[0]);
+    std::wstring line = wide(setup::windows_command_line(argv.data()));
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &started)) {
+        return 127;
+    }
+    CloseHandle(started.hThread);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD code = 127;
+    GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hProcess);
+    return static_cast<int>(code);
+#else
+    const pid_t child = fork();
+    if (child < 0) return 127;
+    if (child == 0) {
+        execv(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return 127;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
+}
+
+// The stand-in commands beside this copy of the program; empty when there
+// are none.
+std::vector<std::string> stand_in_commands(const std::string& own_path) {
+    std::ifstream in(path_of(own_path + ".commands"), std::ios::binary);
+    std::vector<std::string> items;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        items.push_back(line);
+    }
+    return items;
+}
+
+int stand_in(const std::vector<std::string>& commands, const std::vector<std::string>& caller) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const std::string& command = commands[i];
+        const bool has_value = i + 1 < commands.size();
+        if (has_value && (command == "record" || command == "append")) {
+            const std::string& file = commands[++i];
+            std::string lines;
+            for (const auto& arg : caller) lines += arg + "\n";
+            if (file == "-") {
+                write(stdout, lines);
+            } else {
+                std::ofstream out(path_of(file),
+                                  command == "append" ? std::ios::binary | std::ios::app : std::ios::binary);
+                out << lines;
+                if (!out.flush()) return 125;
+            }
+        } else if (has_value && command == "forward") {
+            std::vector<std::string> args{commands[i + 1]};
+            args.insert(args.end(), caller.begin(), caller.end());
+            args.insert(args.end(), commands.begin() + static_cast<std::ptrdiff_t>(i) + 2, commands.end());
+            return run_program(args);
+        } else if (has_value && command == "out") {
+            write(stdout, commands[++i]);
+        } else if (has_value && command == "exit") {
+            return static_cast<int>(std::stoul(commands[++i]));
+        } else {
+            write(stderr, "unknown stand-in command: " + command + "\n");
+            return 125;
+        }
+    }
+    return 0;
+}
+
 std::string working_folder() {
     std::error_code error;
     const auto text = std::filesystem::current_path(error).u8string();
@@ -131,6 +239,13 @@ int run(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The commands from the file beside this copy, else from the arguments.
+int start(const std::vector<std::string>& args) {
+    const std::vector<std::string> commands = stand_in_commands(args.at(0));
+    if (commands.empty()) return run(args);
+    return stand_in(commands, std::vector<std::string>(args.begin() + 1, args.end()));
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -140,8 +255,8 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(utf8(argv[i], std::wcslen(argv[i])));
-    return run(args);
+    return start(args);
 }
 #else
-int main(int argc, char** argv) { return run(std::vector<std::string>(argv, argv + argc)); }
+int main(int argc, char** argv) { return start(std::vector<std::string>(argv, argv + argc)); }
 #endif

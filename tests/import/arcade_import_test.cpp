@@ -257,8 +257,14 @@ TEST(ArcadeImport, ReusesTheImagesBuiltWhenChosenOnlyWhileTheZipsKeepTheirStamps
              fs::last_write_time(zip, time);
          },
          ""},
+        // A later time as a real replacement has; written at once, the file
+        // could keep the clock tick of the choice.
         {"replaced by a file that is no ZIP",
-         [](const fs::path& zip) { write_file(zip, std::string(fs::file_size(zip), 'x')); },
+         [](const fs::path& zip) {
+             const auto time = fs::last_write_time(zip);
+             write_file(zip, std::string(fs::file_size(zip), 'x'));
+             fs::last_write_time(zip, time + std::chrono::seconds(1));
+         },
          "Invalid ZIP: brannoch.zip"},
         {"touched, bytes unchanged",
          [](const fs::path& zip) { fs::last_write_time(zip, fs::last_write_time(zip) + std::chrono::seconds(3)); }, ""},

@@ -9,6 +9,8 @@
 
 #include "fixtures/boards.h"
 #include "online/board_cache.h"
+#include "shell/process.h"
+#include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 #include "tables/test/online_seams.h"
@@ -174,11 +176,8 @@ TEST_F(BoardClient, OfflineWithoutACopyTheErrorDependsOnTheBoard) {
 TEST_F(BoardClient, AnUnusableReplyLeavesTheCopyUntouchedAndShowsIt) {
     // A stalled reply ends at curl's time limit; curl takes the last of a
     // repeated option, so a wrapper that narrows it keeps the test short.
-    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "needs /bin/sh";
-    const fs::path wrapper = dir / "curl";
-    write_file(wrapper, "#!/bin/sh\nexec /usr/bin/curl \"$@\" --max-time 3\n");
-    fs::permissions(wrapper, fs::perms::owner_all);
-    setup::test_seams::use_curl_program(wrapper.string());
+    setup::test_seams::use_curl_program(
+        testing_support::curl_stand_in(dir.path(), {"forward", setup::system_curl(), "--max-time", "3"}));
 
     const std::string stored = fixtures::board_body({.tag = "VKS7", .rows = 5, .detail = "kept"});
     const struct {

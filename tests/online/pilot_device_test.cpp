@@ -11,6 +11,9 @@
 
 #include "online/transfer.h"
 #include "shell/preferences.h"
+#include "shell/utf8_text.h"
+#include "shell/process.h"
+#include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 #include "tables/test/online_seams.h"
@@ -102,9 +105,13 @@ TEST_F(PilotDevice, DeviceStartWritesAnOwnerOnlyGrantThatCurlSendsFromItsFile) {
     const fs::path grant = data / "pilot-devices" / "ABCD2345" / "authorization";
     EXPECT_EQ(testing_support::read_file(grant), "Authorization: Bearer " + token + "\n");
     EXPECT_EQ(fs::file_size(grant), 87u);
+#ifndef _WIN32
+    // Windows has no such bits: there the player's own profile folder keeps
+    // others out.
     EXPECT_EQ(fs::status(grant).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(data / "pilot-devices").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(grant.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
     EXPECT_EQ(fs::directory_iterator(grant.parent_path())->path(), grant) << "no temporary file stays";
     EXPECT_TRUE(setup::has_local_pilot_link(data, pilot_id, "ABCD2345"));
 
@@ -450,13 +457,9 @@ TEST(PilotLocalLink, NeedsAPilotIdADeviceCodeAndAGrantFile) {
 // The token reaches the service only from the grant file: no argument curl
 // is given holds it, and no error text does.
 TEST_F(PilotDevice, TheTokenIsNeverOnACommandLine) {
-    if (!fs::exists("/bin/sh") || !fs::exists("/usr/bin/curl")) GTEST_SKIP() << "needs /bin/sh and curl";
     const fs::path arguments = dir / "arguments";
-    const fs::path recorder = dir / "curl";
-    testing_support::write_file(
-        recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + arguments.string() + "'\nexec /usr/bin/curl \"$@\"\n");
-    fs::permissions(recorder, fs::perms::owner_all);
-    setup::test_seams::use_curl_program(recorder.string());
+    setup::test_seams::use_curl_program(testing_support::curl_stand_in(
+        dir.path(), {"append", setup::utf8(arguments), "forward", setup::system_curl()}));
 
     service.reply("POST", start_path, {.body = "ABCD2345\n" + token});
     service.reply("POST", create_path, {.status = 409, .body = "Conflict " + token});

@@ -101,12 +101,16 @@ TEST_F(PilotRecord, AStartFinishesAPilotKilledBetweenTheTwoWrites) {
     probe.before_commit = [&](const fs::path& folder, int index) {
         if (index != 1) return;
         // The state at the kill: the folder as it is and the first file new.
-        fs::copy(folder, crashed, fs::copy_options::recursive);
+        // A killed owner holds no lock, so the lock file stays out (Windows
+        // would not even let it be read while held).
+        fs::create_directory(crashed);
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename() != ".lock") fs::copy(entry.path(), crashed / entry.path().filename());
+        }
         settings_after = read_file(data / "settings.ini");
         throw std::runtime_error("killed");
     };
     EXPECT_THROW(setup::record_new_pilot(data.path(), link, probe), std::runtime_error);
-    fs::remove(crashed / ".lock");
     fs::rename(crashed, data / ".settings-reset-77");
     write_file(data / "settings.ini", settings_after);
 

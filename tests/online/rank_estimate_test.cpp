@@ -18,6 +18,8 @@
 #include "fixtures/replays.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
+#include "shell/utf8_text.h"
+#include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 #include "tables/test/online_seams.h"
@@ -301,11 +303,8 @@ TEST(RankTimeLimit, TheTimeLimitIgnoresTheLocalesDecimalComma) {
     }
 
     const auto arguments = dir / "arguments.txt";
-    const auto recorder = dir / "curl";
-    testing_support::write_file(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                              arguments.string() + "'\nprintf 'VKS5\\t0200'\n");
-    fs::permissions(recorder, fs::perms::owner_all);
-    setup::test_seams::use_curl_program(recorder.string());
+    setup::test_seams::use_curl_program(
+        testing_support::curl_stand_in(dir.path(), {"record", setup::utf8(arguments), "out", "VKS5\t0200"}));
     const auto estimate = setup::load_rank_estimate("saturn", "Ace", 0);
     setup::test_seams::use_curl_program("");
     const std::string limit = setup::rank_time_limit(1.5);

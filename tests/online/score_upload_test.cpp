@@ -14,6 +14,8 @@
 #include "online/score_profile.h"
 #include "online/score_queue.h"
 #include "online/service_address.h"
+#include "shell/utf8_text.h"
+#include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "tables/test/online_seams.h"
 #include "update/launcher_update.h"
@@ -77,12 +79,8 @@ protected:
     fs::path argument_file = dir / "arguments.txt";
 
     void SetUp() override {
-        if (!fs::exists("/bin/sh")) GTEST_SKIP() << "needs /bin/sh";
-        const auto recorder = dir / "curl";
-        write_file(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argument_file.string() +
-                                 "'\nprintf '" + score_profile::replay_id + "200'\n");
-        fs::permissions(recorder, fs::perms::owner_all);
-        setup::test_seams::use_curl_program(recorder.string());
+        setup::test_seams::use_curl_program(testing_support::curl_stand_in(
+            dir.path(), {"record", setup::utf8(argument_file), "out", std::string(score_profile::replay_id) + "200"}));
     }
     void TearDown() override { setup::test_seams::use_curl_program(""); }
 

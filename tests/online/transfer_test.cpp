@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "online/service_address.h"
+#include "support/curl_stand_in.h"
 #include "support/host_program.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
@@ -51,14 +52,8 @@ TEST(Transfer, CurlGetsTheFixedOptionsFirstThenTheCallersInOrder) {
 
     // And that is what the started program really receives: a recorder in
     // curl's place prints its arguments as the body of a "200".
-    if (!testing_support::host_programs_attached() || !std::filesystem::exists("/bin/sh")) {
-        GTEST_SKIP() << "needs /bin/sh, started as a child of this test";
-    }
     testing_support::TempDir dir;
-    const auto recorder = dir / "curl";
-    testing_support::write_file(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\nprintf 200\n");
-    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
-    setup::test_seams::use_curl_program(recorder.string());
+    setup::test_seams::use_curl_program(testing_support::curl_stand_in(dir.path(), {"record", "-", "out", "200"}));
     const auto [status, body] = setup::transfer_http({"--max-time", "15", "https://h/x"}, 100000, 7);
     setup::test_seams::use_curl_program("");
     EXPECT_EQ(status, "200");
