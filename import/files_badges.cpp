@@ -14,6 +14,7 @@
 #include "import/files_page.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
+#include "shell/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {
@@ -103,9 +104,7 @@ std::string import_label(Game kind, std::int32_t step, bool cancel, bool japanes
 }  // namespace files
 
 std::future<Wizard::SaturnBadgeResult> Wizard::start_check_on_own_thread(std::function<SaturnBadgeResult()> task) {
-    // Never deferred: a deferred task would run on the interface thread when
-    // its result is asked for.
-    return std::async(std::launch::async, std::move(task));
+    return run_on_own_thread(std::move(task));
 }
 
 void Wizard::cancel_saturn_badge_check() {

@@ -15,6 +15,7 @@
 #include "shell/scratch.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
+#include "shell/own_thread.h"
 #include "shell/preferences.h"
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
@@ -204,7 +205,7 @@ bool Wizard::dialog_open() {
 }
 
 std::future<Wizard::ImportResult> Wizard::start_on_own_thread(std::function<ImportResult()> task) {
-    return std::async(std::launch::async, std::move(task));
+    return run_on_own_thread(std::move(task));
 }
 
 }  // namespace setup

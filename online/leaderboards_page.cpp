@@ -19,6 +19,7 @@
 #include "online/ship_icon.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
+#include "shell/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {
@@ -88,7 +89,7 @@ void Wizard::request_board(std::uint32_t page, bool refresh) {
     if (!plan.fetch) return;
     board_error.clear();
     const auto edition = static_cast<std::size_t>(board_edition);
-    board_task = std::async(std::launch::async, fetch_replay_board, plan.service_page, paths.data_folder,
+    board_task = run_on_own_thread(fetch_replay_board, plan.service_page, paths.data_folder,
                             std::string(board_edition_filters[edition].service),
                             std::string(settings[static_cast<std::size_t>(board_settings)].slug),
                             difficulty_number(board_edition, board_difficulty),

@@ -12,6 +12,7 @@
 #include "online/pilot_rules.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
+#include "shell/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {
@@ -205,7 +206,7 @@ void Wizard::pilot_rename_controls() {
             rename_notice.clear();
             rename_error.clear();
             rename_task =
-                std::async(std::launch::async, [root = paths.data_folder, id = pilot_ini.get("pilot", "id", ""),
+                run_on_own_thread([root = paths.data_folder, id = pilot_ini.get("pilot", "id", ""),
                                                 device = pilot_ini.get("pilot", "device", ""),
                                                 name] { return rename_native_pilot(root, id, device, name); });
         }

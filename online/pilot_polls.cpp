@@ -11,6 +11,7 @@
 #include "online/pilot_record.h"
 #include "online/pilot_rules.h"
 #include "shell/drawing_kit.h"
+#include "shell/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {
@@ -60,7 +61,7 @@ void Wizard::begin_native_pilot(const std::string& name) {
     pilot_failed = false;
     pilot_message.clear();
     pilot_task =
-        std::async(std::launch::async, [root = paths.data_folder, name] { return create_native_pilot(root, name); });
+        run_on_own_thread([root = paths.data_folder, name] { return create_native_pilot(root, name); });
 }
 
 void Wizard::poll_pilot() {
@@ -138,7 +139,7 @@ void Wizard::poll_pilot() {
     next_pilot_check = now + condition_retry_ms;
     if (rename_task.valid() || !pilot_linked() || !settings_ini.online_enabled("score_uploads")) return;
     pilot_task =
-        std::async(std::launch::async, [root = paths.data_folder, device = pilot_ini.get("pilot", "device", "")] {
+        run_on_own_thread([root = paths.data_folder, device = pilot_ini.get("pilot", "device", "")] {
             return check_pilot_link(root, device);
         });
 }

@@ -14,6 +14,7 @@
 #include "online/replay_file.h"
 #include "online/replay_library.h"
 #include "online/replay_service.h"
+#include "shell/own_thread.h"
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
 
@@ -101,7 +102,7 @@ void Wizard::import_replay(const std::filesystem::path& source) {
 
 void Wizard::start_transfer(std::function<ReplayTransfer()> task, const char* notice) {
     try {
-        transfer_task = std::async(std::launch::async, std::move(task));
+        transfer_task = run_on_own_thread(std::move(task));
     } catch (const std::system_error&) {
         // The system is short of threads for a moment; the player can try again.
         error_text = "Could not start the transfer. Close other programs and try again.";

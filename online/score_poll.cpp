@@ -13,6 +13,7 @@
 #include "online/replay_file.h"
 #include "online/score_queue.h"
 #include "online/score_upload.h"
+#include "shell/own_thread.h"
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
 
@@ -91,7 +92,7 @@ void Wizard::poll_scores() {
             const std::uint32_t points = queued_points(name);
             const auto ship = static_cast<std::uint32_t>(vosca_replay::reported_ship(moved));
             const auto difficulty = static_cast<std::uint32_t>(vosca_replay::reported_difficulty(moved));
-            rank_notice_task = std::async(std::launch::async, queued_rank_notice, points, ship,
+            rank_notice_task = run_on_own_thread(queued_rank_notice, points, ship,
                                           settings_ini.leaderboard_name(), moved, difficulty);
             continue;
         }
@@ -114,7 +115,7 @@ void Wizard::poll_scores() {
     if (candidate.empty()) candidate = held_candidate;
     if (candidate.empty()) return;
     upload_run = candidate;
-    upload_task = std::async(std::launch::async, submit_pending_score, candidate, paths.data_folder / "settings.ini");
+    upload_task = run_on_own_thread(submit_pending_score, candidate, paths.data_folder / "settings.ini");
 }
 
 void Wizard::poll_score_notices() {

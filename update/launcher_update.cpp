@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "shell/own_thread.h"
 #include "shell/process.h"
 #include "shell/utf8_text.h"
 
@@ -195,7 +196,7 @@ void LauncherUpdate::finish_transfer(int exit_code) {
             throw std::runtime_error("Your installation changed. Reopen the launcher to check its version.");
         }
         stop_install->store(false);
-        install = std::async(std::launch::async, install_update, *package, scratch, install_root, stop_install,
+        install = run_on_own_thread(install_update, *package, scratch, install_root, stop_install,
                              hand_off_limit_ms);
         state = installing;
         return;
