@@ -84,6 +84,7 @@ OnlineStandin::OnlineStandin() : folder(dir / "service") {
     SDL_DestroyProperties(props);
     if (process == nullptr)
         throw std::runtime_error(std::string("cannot start the stand-in service: ") + SDL_GetError());
+    input = SDL_GetProcessInput(process);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(folder / "address")) {
@@ -118,6 +119,13 @@ void OnlineStandin::stop() {
     } else {
         SDL_KillProcess(process, true);
         SDL_WaitProcess(process, true, nullptr);
+    }
+    if (input != nullptr) {
+        // SDL_DestroyProcess finds the pipe through the process's properties,
+        // which are gone once a test's harness has quit SDL first.
+        SDL_SetPointerProperty(SDL_GetProcessProperties(process), SDL_PROP_PROCESS_STDIN_POINTER, nullptr);
+        SDL_CloseIO(input);
+        input = nullptr;
     }
     SDL_DestroyProcess(process);
     process = nullptr;

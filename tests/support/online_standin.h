@@ -89,6 +89,7 @@ private:
     std::string base{};
     std::string previous_address{};
     SDL_Process* process = nullptr;
+    SDL_IOStream* input = nullptr;  // the service's standard input, when attached
     // Where the service cannot see a pipe from this test (under Wine), it
     // lives while this keeps touching its "alive" file.
     std::jthread heartbeat{};
