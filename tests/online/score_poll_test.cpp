@@ -88,6 +88,9 @@ TEST_F(ScorePoll, OnlyRunsTheGameFinishedWithPointsAreAnnounced) {
         {"score-950-ship2-exit-shown", false},
     };
     for (const auto& c : cases) {
+        // An upload the last pass started may still read its run, and
+        // Windows removes no file that is open.
+        if (w->upload_task.valid()) w->upload_task.wait();
         fs::remove_all(profile->queue);
         profile->entry(c.name);
         fake_now += 2000;

@@ -17,7 +17,19 @@ title="Vosca Kelpa Ostrevan Edition"
 shots="$build/screenshots"
 mkdir -p "$shots"
 log=$(mktemp)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -f "$log"' EXIT
+
+# The prefix's desktop process lives as long as its Wine server and keeps the
+# display it was started with: the one the test session booted without a
+# display cannot make windows. Restart the server under this X server, and
+# afterwards leave a fresh one up, display-less, for the tests still to run.
+export WINEPREFIX="$build/wine"
+wineserver=/usr/lib/wine/wineserver
+"$wineserver" -k 2>/dev/null || true
+restore_server() {
+  "$wineserver" -k 2>/dev/null || true
+  DISPLAY= "$wineserver" -p60 2>/dev/null || true
+}
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -f "$log"; restore_server' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
