@@ -45,6 +45,8 @@ esac
 packages=(
   # build
   build-essential cmake ninja-build pkg-config git ca-certificates clang-format
+  # keeps compiled objects between fresh clones
+  ccache
   # SDL3's X11, audio, input and GL back ends
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev
   libxfixes-dev libxtst-dev libxkbcommon-dev libasound2-dev libpulse-dev

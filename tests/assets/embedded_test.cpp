@@ -124,9 +124,8 @@ TEST(EmbeddedFaces, InterfaceFacesHaveASpaceWithWidth) {
 // Every character the Japanese texts are known to use, and every kana, is in
 // the Japanese face: a missing one would be drawn as a question mark.
 TEST(EmbeddedFaces, JapaneseFaceCoversTheTextListAndAllKana) {
-    // The list lives in the source tree, two folders above this file.
-    const std::filesystem::path source_dir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    const std::string list = testing_support::read_file(source_dir / "assets" / "japanese_chars.txt");
+    const std::string list =
+        testing_support::read_file(std::filesystem::path(VOSCA_SOURCE_DIR) / "assets" / "japanese_chars.txt");
     std::u32string wanted;
     for (std::size_t start = 0; start < list.size();) {
         std::size_t end = list.find('\n', start);
