@@ -242,6 +242,20 @@ bool Wizard::button(const char* label, bool primary, const ImVec2& size) {
     return pressed;
 }
 
+void menu_outline(float inset) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    const ImVec2 a(pos.x + inset, pos.y + inset);
+    const ImVec2 b(pos.x + size.x - inset, pos.y + size.y - inset);
+    draw->AddRect(a, b, IM_COL32(0, 32, 96, 255), 0.0f, 0, 2.0f);
+    const ImU32 bar = IM_COL32(136, 176, 248, 255);
+    draw->AddRectFilled(a, ImVec2(a.x + 24.0f, a.y + 2.0f), bar);
+    draw->AddRectFilled(ImVec2(b.x - 24.0f, a.y), ImVec2(b.x, a.y + 2.0f), bar);
+    draw->AddRectFilled(ImVec2(a.x, b.y - 2.0f), ImVec2(a.x + 24.0f, b.y), bar);
+    draw->AddRectFilled(ImVec2(b.x - 24.0f, b.y - 2.0f), b, bar);
+}
+
 void setting_label(std::string_view label) {
     const float x0 = ImGui::GetCursorScreenPos().x;
     const char* begin = label.data();

@@ -74,6 +74,10 @@ void show_tooltip(std::string_view text, float wrap_width = 0.0f);
 // The last item's tooltip when `tooltip_allowed(flags)`; `text` may be null.
 void item_tooltip(const char* text, ImGuiHoveredFlags flags = 0);
 
+// The menu look's frame around the current window: a dark border `inset`
+// pixels inside the window's edge with a bright bar along each corner.
+void menu_outline(float inset);
+
 // Draws a settings-row label aligned with a framed widget, moves to the label
 // column on the same line and makes the next item fill the rest of the row.
 void setting_label(std::string_view label);

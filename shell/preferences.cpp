@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* unreadable_message =
     "Could not update your settings. Close any other copy of the game and try again.";
-constexpr const char* not_a_file_message = "Could not save your choices. The settings file cannot be written.";
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -128,7 +127,7 @@ void Preferences::save() {
     const auto text = read_whole(file, exists, regular);
     // Writing the pending keys alone over a file we could not read would
     // wipe every other setting of the player and the game.
-    if (exists && !text) throw std::runtime_error(regular ? unreadable_message : not_a_file_message);
+    if (exists && !text) throw std::runtime_error(regular ? unreadable_message : settings_not_writable);
 
     write_settings_file(file, rendered(text.value_or(std::string())));
     pending.clear();

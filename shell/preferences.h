@@ -35,6 +35,11 @@ std::optional<std::string> section_header(const std::string& trimmed);
 // link stays and its target gets the change.
 std::optional<std::filesystem::path> settings_file_target(const std::filesystem::path& path);
 
+// Said when something that is not a file (a folder) stands where the
+// settings file belongs: no retry and no other copy of the game can help.
+inline constexpr const char* settings_not_writable =
+    "Could not save your choices. The settings file cannot be written.";
+
 // Replaces the whole content of `target` (through its links, as
 // settings_file_target finds them) with `text`: written to an exclusive,
 // locked temporary file beside the final target ("<name>.<counter>.new",

@@ -48,21 +48,6 @@ frame::Terms frame_terms(Wizard& w, float side_margin) {
     return t;
 }
 
-// The menu look's outline with a tick at each corner.
-void menu_outline() {
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 pos = ImGui::GetWindowPos();
-    const ImVec2 size = ImGui::GetWindowSize();
-    const ImVec2 a(pos.x + 5.0f, pos.y + 5.0f);
-    const ImVec2 b(pos.x + size.x - 5.0f, pos.y + size.y - 5.0f);
-    draw->AddRect(a, b, IM_COL32(0, 32, 96, 255), 0.0f, 0, 2.0f);
-    const ImU32 tick = IM_COL32(136, 176, 248, 255);
-    draw->AddRectFilled(a, ImVec2(a.x + 24.0f, a.y + 2.0f), tick);
-    draw->AddRectFilled(ImVec2(b.x - 24.0f, a.y), ImVec2(b.x, a.y + 2.0f), tick);
-    draw->AddRectFilled(ImVec2(a.x, b.y - 2.0f), ImVec2(a.x + 24.0f, b.y), tick);
-    draw->AddRectFilled(ImVec2(b.x - 24.0f, b.y - 2.0f), b, tick);
-}
-
 // Back and the shoulder buttons; pressed this frame, never by key repeat.
 Page navigate(Wizard& w, const frame::Terms& t) {
     Page target = w.page;
@@ -285,7 +270,7 @@ void Wizard::draw(SDL_Texture* logo) {
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    if (menu_look) menu_outline();
+    if (menu_look) menu_outline(5.0f);
 
     sync_play_edition();
     const frame::Terms t = frame_terms(*this, side_margin);

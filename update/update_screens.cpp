@@ -101,20 +101,7 @@ int Wizard::draw_startup_update() {
     const bool opening = ImGui::IsWindowAppearing();
     if (opening) ImGui::SetWindowFocus();
 
-    // The frame: a border inside the window edge with bright bars in its corners.
-    {
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        const ImVec2 p = ImGui::GetWindowPos();
-        const ImVec2 s = ImGui::GetWindowSize();
-        const ImVec2 a(p.x + 3.0f, p.y + 3.0f);
-        const ImVec2 b(p.x + s.x - 3.0f, p.y + s.y - 3.0f);
-        draw->AddRect(a, b, IM_COL32(0, 32, 96, 255), 0.0f, 0, 2.0f);
-        const ImU32 bar = IM_COL32(136, 176, 248, 255);
-        draw->AddRectFilled(a, ImVec2(a.x + 24.0f, a.y + 2.0f), bar);
-        draw->AddRectFilled(ImVec2(b.x - 24.0f, a.y), ImVec2(b.x, a.y + 2.0f), bar);
-        draw->AddRectFilled(ImVec2(a.x, b.y - 2.0f), ImVec2(a.x + 24.0f, b.y), bar);
-        draw->AddRectFilled(ImVec2(b.x - 24.0f, b.y - 2.0f), b, bar);
-    }
+    menu_outline(3.0f);
 
     const int st = update.state;
     {
