@@ -1,8 +1,8 @@
 // The control lists of "settings.ini", which the player and the game program
 // also write: any text. Every code read is a valid input; a list written out
-// reads back as the same list; the conflict rule puts the input first on the
-// target (unless it already held it) and leaves it on no control that may not
-// share it.
+// reads back as the same list; the conflict rule changes nothing when the
+// target already holds the input, else puts it first on the target and
+// leaves it on no control that may not share it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -49,18 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int code = gamepad ? wanted % (controls::right_trigger + 1) : 1 + wanted % (SDL_SCANCODE_COUNT - 1);
     const auto share = [gamepad](int a, int b) { return controls::may_share(gamepad, a, b); };
-    auto& bound = lists[static_cast<std::size_t>(target)];
+    const controls::Lists before = lists;
+    const auto& bound = lists[static_cast<std::size_t>(target)];
     const bool held = std::find(bound.begin(), bound.end(), code) != bound.end();
-    const controls::List before = bound;
     const auto lost = controls::assign(lists, target, code, share);
     if (held) {
-        FUZZ_CHECK(bound == before);
-    } else {
-        FUZZ_CHECK(!bound.empty() && bound[0] == code);
+        // A capture of an input the control already has changes nothing.
+        FUZZ_CHECK(lists == before && lost.empty());
+        return 0;
     }
+    FUZZ_CHECK(!bound.empty() && bound[0] == code);
     for (int other = 0; other < controls::control_count; ++other) {
         if (other == target || share(target, other)) continue;
-        for (int held : lists[static_cast<std::size_t>(other)]) FUZZ_CHECK(held != code);
+        for (int kept : lists[static_cast<std::size_t>(other)]) FUZZ_CHECK(kept != code);
     }
     for (std::size_t i = 1; i < lost.size(); ++i) FUZZ_CHECK(lost[i - 1] < lost[i]);
     return 0;
