@@ -8,7 +8,9 @@
 
 namespace disc {
 
-// Size in bytes and modification time (file-clock nanoseconds).
+// Size in bytes and modification time, in the finest steps the system keeps
+// (nanoseconds on POSIX, 100 ns on Windows). Stamps are only compared with
+// each other, never kept on disk.
 using FileStamp = std::pair<std::uint64_t, std::int64_t>;
 
 // Stamp of a regular file (links followed); empty when it is missing, not a

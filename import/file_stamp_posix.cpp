@@ -1,3 +1,4 @@
+// The file stamp on POSIX: stat's size and its write time in nanoseconds.
 #include "import/file_stamp.h"
 
 #include <chrono>
