@@ -16,7 +16,9 @@
 #include "fixtures/arcade_zips.h"
 #include "import/arcade.h"
 #include "import/arcade_images.h"
+#include "import/file_stamp.h"
 #include "support/temp_dir.h"
+#include "support/write_time.h"
 
 namespace {
 
@@ -35,10 +37,11 @@ std::string failure_of(const std::function<void()>& action) {
     return {};
 }
 
-// The stamp as the Files page would take it: size and file-clock nanoseconds.
+// The stamp the Files page takes of the file now.
 arcade::Stamp stamp(const fs::path& path) {
-    const auto time = fs::last_write_time(path).time_since_epoch();
-    return {fs::file_size(path), std::chrono::duration_cast<std::chrono::nanoseconds>(time).count()};
+    const auto taken = disc::file_stamp(path);
+    if (!taken) throw std::runtime_error("no stamp for " + path.string());
+    return *taken;
 }
 
 // Every file below `folder` with its content, to prove a folder untouched.
@@ -252,9 +255,8 @@ TEST(ArcadeImport, ReusesTheImagesBuiltWhenChosenOnlyWhileTheZipsKeepTheirStamps
         // so this shows the import did not read the ZIP again.
         {"other bytes under the same stamp",
          [](const fs::path& zip) {
-             const auto time = fs::last_write_time(zip);
-             write_file(zip, std::string(fs::file_size(zip), 'x'));
-             fs::last_write_time(zip, time);
+             testing_support::keeping_write_time(
+                 zip, [&] { write_file(zip, std::string(fs::file_size(zip), 'x')); });
          },
          ""},
         // A later time as a real replacement has; written at once, the file

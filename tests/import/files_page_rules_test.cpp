@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "import/file_stamp.h"
 #include "import/files_page.h"
 #include "support/temp_dir.h"
 
@@ -21,16 +22,14 @@ using setup::files::SaturnLine;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-arcade::Stamp stamp_now(const fs::path& file) {
-    const auto time = fs::last_write_time(file).time_since_epoch();
-    return {fs::file_size(file), std::chrono::duration_cast<std::chrono::nanoseconds>(time).count()};
-}
 
 TEST(FilesPageRules, ZipCountsAsChosenOnlyWhileItIsTheValidatedFile) {
     TempDir temp;
     const fs::path zip = temp.path() / "stvbios.zip";
     write_file(zip, "0123456789");
-    const arcade::Stamp taken = stamp_now(zip);
+    const auto stamp = disc::file_stamp(zip);
+    ASSERT_TRUE(stamp);
+    const arcade::Stamp taken = *stamp;
     fs::create_directories(temp.path() / "folder");
 
     EXPECT_TRUE(setup::files::zip_selected(zip, taken));
@@ -41,11 +40,7 @@ TEST(FilesPageRules, ZipCountsAsChosenOnlyWhileItIsTheValidatedFile) {
     EXPECT_FALSE(setup::files::zip_selected(fs::path(), taken)) << "no path";
     EXPECT_FALSE(setup::files::zip_selected(zip, std::nullopt)) << "no stamp";
     EXPECT_FALSE(setup::files::zip_selected(temp.path() / "missing.zip", taken));
-    const auto folder_time = fs::last_write_time(temp.path() / "folder").time_since_epoch();
-    EXPECT_FALSE(setup::files::zip_selected(
-        temp.path() / "folder",
-        arcade::Stamp{0, std::chrono::duration_cast<std::chrono::nanoseconds>(folder_time).count()}))
-        << "a folder";
+    EXPECT_FALSE(setup::files::zip_selected(temp.path() / "folder", taken)) << "a folder";
     EXPECT_FALSE(setup::files::zip_selected(zip, arcade::Stamp{taken.first + 1, taken.second})) << "other size";
 
     // Replaced by a file of the same size: only the time tells.

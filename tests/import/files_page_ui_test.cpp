@@ -22,6 +22,7 @@
 
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
+#include "import/file_stamp.h"
 #include "import/saturn_disc.h"
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
@@ -388,9 +389,8 @@ TEST(FilesPageUi, HighlightMovesToTheGameZipOnceTheBiosIsChosen) {
     // The BIOS as the import task leaves it after validating it.
     const fs::path bios = zips.path() / "stvbios.zip";
     w.pending_arcade.bios_zip = bios;
-    const auto time = fs::last_write_time(bios).time_since_epoch();
-    w.pending_arcade.bios_stamp =
-        arcade::Stamp{fs::file_size(bios), std::chrono::duration_cast<std::chrono::nanoseconds>(time).count()};
+    w.pending_arcade.bios_stamp = disc::file_stamp(bios);
+    ASSERT_TRUE(w.pending_arcade.bios_stamp);
     ui.frame();
     EXPECT_FALSE(highlighted(fill_of("Choose BIOS ZIP")));
     EXPECT_TRUE(highlighted(fill_of("Choose Arcade Game ZIP")));
