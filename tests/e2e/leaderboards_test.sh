@@ -10,14 +10,9 @@ source "$(dirname "$0")/lib.sh"
 files="$work/service-files"
 "$writer" "$files" leaderboard || fail "the fixture writer failed"
 
-# The stand-in service, until this script ends (its standard input closes).
+# The stand-in service, until this script ends.
 svc="$work/svc"
-exec 9> >(/usr/bin/python3 "$VOSCA_SOURCE_DIR/tools/online_standin.py" "$svc")
-for _ in $(seq 200); do [ -f "$svc/address" ] && break; sleep 0.05; done
-[ -f "$svc/address" ] || fail "the stand-in service did not start"
-export VOSCA_TEST_SERVICE
-VOSCA_TEST_SERVICE=$(cat "$svc/address")
-export CURL_CA_BUNDLE="$svc/ca.pem" NO_PROXY=127.0.0.1
+start_online_standin "$svc"
 board_path='/leaderboard?format=single-credit&levels=1&pending=1&stages=1'
 cat > "$svc/script.json.new" <<JSON
 {"routes": [

@@ -7,7 +7,6 @@
 # headers and removes it once the service took it.
 source "$(dirname "$0")/lib.sh"
 
-source_dir=${VOSCA_SOURCE_DIR:?set by ctest}
 [ -x "$test_launcher" ] || fail "no test installation at $test_launcher"
 "$writer" "$data" saturn || fail "the fixture writer failed"
 
@@ -17,14 +16,7 @@ token=$(printf 'a%.0s' $(seq 32))$(printf '7%.0s' $(seq 32))
 run=score-950-ship2-level5-v1.2.3-exit
 queue="$data/pending-scores/1234"
 
-mkfifo "$work/service-in"
-/usr/bin/python3 "$source_dir/tools/online_standin.py" "$work/service" < "$work/service-in" \
-  > "$work/service-log.txt" 2>&1 &
-exec 7> "$work/service-in"
-for _ in $(seq 100); do [ -s "$work/service/address" ] && break; sleep 0.1; done
-[ -s "$work/service/address" ] || { cat "$work/service-log.txt" >&2; fail "the stand-in service did not start"; }
-export VOSCA_TEST_SERVICE=$(cat "$work/service/address")
-export CURL_CA_BUNDLE="$work/service/ca.pem" NO_PROXY=127.0.0.1
+start_online_standin "$work/service"
 
 # The link check confirms the pilot; one other pilot is on the board; the
 # upload answers after a moment, so the announced entry can be seen.

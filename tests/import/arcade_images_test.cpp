@@ -34,15 +34,7 @@ std::string hex(const Bytes& bytes) {
     return out;
 }
 
-// Runs `action` and returns the sentence it threw, or "" when it returned.
-std::string failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
-}
+using testing_support::failure_of;
 
 TEST(ArcadeImages, BuildsTheThreeImagesByteForByte) {
     testing_support::TempDir dir;

@@ -25,17 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using arcade::Files;
 using arcade::ZipKind;
+using testing_support::failure_of;
 using testing_support::read_file;
 using testing_support::write_file;
-
-std::string failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
-}
 
 // The stamp the Files page takes of the file now.
 arcade::Stamp stamp(const fs::path& path) {

@@ -30,14 +30,7 @@ std::vector<std::string> entries(const fs::path& folder) {
     return found;
 }
 
-std::string failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
-}
+using testing_support::failure_of;
 
 TEST(SafeWriteWindows, ReplacesATargetWithANonAsciiNameInANonAsciiFolder) {
     testing_support::TempDir dir;

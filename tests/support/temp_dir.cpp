@@ -56,4 +56,13 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + utf8(path));
 }
 
+std::string failure_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 // content when the object goes out of scope. Every test that touches files
 // works inside one of these.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -33,5 +34,9 @@ bool symbolic_links_work();
 // Whole-file helpers for fixtures: bytes in, bytes out, no line-end translation.
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Runs `action` and returns the sentence it threw as std::runtime_error, or
+// "" when it returned.
+std::string failure_of(const std::function<void()>& action);
 
 }  // namespace testing_support
