@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/file_sync.h"
 #include "import/progress.h"
 #include "import/saturn_disc.h"
 
@@ -87,18 +88,10 @@ std::uint64_t image_size(const Table& table);
 std::string copy_hash(const std::filesystem::path& from, std::uint64_t offset, std::uint64_t count,
                       const std::filesystem::path& out, Progress& progress);
 
-// The steps by which a finished disc becomes the installed one, as a seam:
-// the import goes through these alone, so tests can record their order and
-// the benchmark can time the flushes apart from the import.
-struct Commit {
-    // Puts a file's bytes on the storage device; false when it cannot.
-    std::function<bool(const std::filesystem::path&)> flush_file;
-    // Puts a folder's entries on the storage device; false when it cannot.
-    std::function<bool(const std::filesystem::path&)> flush_folder;
-    // Renames `from` to `to`, replacing `to`; a failure leaves as
-    // std::filesystem::filesystem_error.
-    std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> move;
-};
+// The steps by which a finished disc becomes the installed one
+// (import/file_sync.h): the import goes through these alone, so tests can
+// record their order and the benchmark can time the flushes.
+using Commit = disc::Commit;
 
 // The real file system's steps.
 const Commit& system_commit();
