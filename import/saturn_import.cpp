@@ -2,13 +2,15 @@
 // size, proves each by its SHA-1 while copying it into a staging folder, and
 // moves the complete set into the "disc" folder. Three phases: the
 // candidates (what was chosen and which files may be tracks), the staging
-// (copying and proving tracks until the disc is complete) and the commit
-// (the sheet, the flushes and the moves).
+// (copying and proving tracks until the disc is complete, each accepted
+// track flushed behind it) and the commit (the sheet, the last flushes and
+// the moves).
 #include <bitset>
 #include <condition_variable>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -76,24 +78,37 @@ std::vector<fs::path> candidates(const fs::path& source, const detail::Table& ta
     return found;
 }
 
+const char* const not_saved = "The game files could not be saved. Check the available storage and try again.";
+
 // The tracks accepted so far, each under its final name in the staging folder.
 struct Accepted {
     std::bitset<53> found;  // bit n for track n
     int count = 0;
     std::uint64_t confirmed = 0;  // bytes of the accepted tracks
     std::vector<std::string> digests = std::vector<std::string>(53);
+    // Each track's stamp once its bytes were flushed, written by the flusher:
+    // read only after the flusher has finished.
+    std::vector<std::optional<FileStamp>> stamps = std::vector<std::optional<FileStamp>>(53);
 };
 
 // Copies and proves candidates into `staging` until the disc is complete or
 // the candidates are exhausted; then names the first track the player should
-// look for when the disc is incomplete.
-Accepted stage_tracks(const std::vector<fs::path>& files, const detail::Table& table, const StagingFolder& staging,
-                      Progress& progress) {
+// look for when the disc is incomplete. Each accepted track goes to the
+// flusher at once, so the disk takes it while the next one is copied and
+// hashed.
+void stage_tracks(const std::vector<fs::path>& files, const detail::Table& table, const StagingFolder& staging,
+                  Progress& progress, FlushQueue& flusher, Accepted& accepted) {
     const std::uint64_t whole_image = detail::image_size(table);
     const fs::path candidate = staging / "candidate";
-    Accepted accepted;
     const auto accept = [&](const detail::Track& row, std::string digest) {
-        fs::rename(candidate, staging / detail::name(row.number));
+        // A track the disk refused dooms the import: stop copying now.
+        if (flusher.failed()) throw std::runtime_error(not_saved);
+        const fs::path staged = staging / detail::name(row.number);
+        fs::rename(candidate, staged);
+        // The stamp of the flushed file is the installed file's: a rename
+        // keeps the size and the last-write time.
+        std::optional<FileStamp>& stamp = accepted.stamps[static_cast<std::size_t>(row.number)];
+        flusher.add(staged, [&stamp, staged] { stamp = file_stamp(staged); });
         accepted.found.set(static_cast<std::size_t>(row.number));
         accepted.digests[static_cast<std::size_t>(row.number)] = std::move(digest);
         ++accepted.count;
@@ -141,16 +156,16 @@ Accepted stage_tracks(const std::vector<fs::path>& files, const detail::Table& t
                                  " is missing or different. Keep every original track together and choose the "
                                  "folder again.");
     }
-    return accepted;
 }
 
-// Writes the sheet, makes every staged file durable, and only then touches
-// the installed disc: each rename replaces its namesake, files of other
-// names stay, and the sheet goes last, once every track it names is in
+// Writes the sheet, waits until every staged file is durable, and only then
+// touches the installed disc: each rename replaces its namesake, files of
+// other names stay, and the sheet goes last, once every track it names is in
 // place. The folders are flushed after the moves so that the new names are
 // durable before the caller writes its marker.
-KnownDigests commit_disc(const Accepted& accepted, const detail::Table& table, const StagingFolder& staging,
-                         const fs::path& dest, const detail::Commit& commit) {
+KnownDigests commit_disc(Accepted& accepted, const detail::Table& table, const StagingFolder& staging,
+                         const fs::path& dest, const detail::Commit& commit, FlushQueue& flusher,
+                         const Progress& progress) {
     {
         const std::string text = detail::cue_text();
         std::ofstream cue(staging / "game.cue", std::ios::binary | std::ios::trunc);
@@ -158,22 +173,22 @@ KnownDigests commit_disc(const Accepted& accepted, const detail::Table& table, c
         cue.close();
         if (!cue) throw std::runtime_error("Could not save the disc information.");
     }
+    flusher.add(staging / "game.cue");
+    if (!flusher.finish()) throw std::runtime_error(not_saved);
+    // The wait for the disk can be long: a stop asked for meanwhile still
+    // leaves the installed disc as it was.
+    if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
 
-    const std::runtime_error not_saved("The game files could not be saved. Check the available storage and try again.");
     KnownDigests known;
     known.reserve(table.size());
-    bool stamped = true;
     for (const detail::Track& row : table) {
-        const fs::path staged = staging / detail::name(row.number);
-        if (!commit.flush_file(staged)) throw not_saved;
-        // The stamp of the flushed file is the installed file's: a rename
-        // keeps the size and the last-write time.
-        const std::optional<FileStamp> stamp = file_stamp(staged);
-        stamped = stamped && stamp.has_value();
-        if (stamp) known.push_back({*stamp, accepted.digests[static_cast<std::size_t>(row.number)]});
+        const std::optional<FileStamp>& stamp = accepted.stamps[static_cast<std::size_t>(row.number)];
+        if (!stamp) {
+            known.clear();
+            break;
+        }
+        known.push_back({*stamp, std::move(accepted.digests[static_cast<std::size_t>(row.number)])});
     }
-    if (!commit.flush_file(staging / "game.cue")) throw not_saved;
-    if (!stamped) known.clear();
 
     fs::create_directories(dest);
     for (const detail::Track& row : table) {
@@ -274,14 +289,7 @@ std::string copy_hash(const fs::path& from, std::uint64_t offset, std::uint64_t 
     return sha.finish();
 }
 
-const Commit& system_commit() {
-    static const Commit commit{
-        [](const fs::path& file) { return flush_file(file); },
-        [](const fs::path& folder) { return flush_folder(folder); },
-        [](const fs::path& from, const fs::path& to) { fs::rename(from, to); },
-    };
-    return commit;
-}
+const Commit& system_commit() { return disc::system_commit(); }
 
 KnownDigests import(const fs::path& source, const fs::path& dest_path, const Table& table, Progress& progress,
                     const Commit& commit) {
@@ -295,9 +303,14 @@ KnownDigests import(const fs::path& source, const fs::path& dest_path, const Tab
     fs::create_directories(parent);
     const StagingFolder staging(parent, "import-");
 
-    const Accepted accepted = stage_tracks(files, table, staging, progress);
+    // Declared after the staging folder and the record the flusher writes
+    // into: on every way out the flusher is stopped and joined first, before
+    // the staging folder is removed.
+    Accepted accepted;
+    FlushQueue flusher(commit.flush_file);
+    stage_tracks(files, table, staging, progress, flusher, accepted);
     if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
-    return commit_disc(accepted, table, staging, dest, commit);
+    return commit_disc(accepted, table, staging, dest, commit, flusher, progress);
 }
 
 }  // namespace detail

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fixtures/saturn_disc.h"
@@ -414,33 +417,59 @@ TEST(SaturnImport, UnfilledTableAcceptsNothing) {
     }
 }
 
+// Waits up to 20 s for `ready`; false when it never came.
+bool eventually(const std::function<bool()>& ready) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // A power cut may keep any prefix of the writes: the tracks' bytes must be on
 // the disk before their names replace the installed ones, and the new names
-// before the import returns and the caller writes its marker.
-TEST(SaturnImport, TracksAreFlushedBeforeTheyAreMovedAndTheFoldersBeforeTheReturn) {
+// before the import returns and the caller writes its marker. The tracks are
+// flushed behind the copy: the first flush is held until every track has
+// been accepted, which only a flusher beside the copy lets happen.
+TEST(SaturnImport, TracksAreFlushedBehindTheCopyBeforeTheMovesAndTheFoldersBeforeTheReturn) {
     TempDir dir;
     fixtures::write_saturn_tracks(dir / "rip");
+    fixtures::install_saturn_disc(dir / "data" / "disc");
+    std::mutex mutex;
     std::vector<std::string> calls;
+    const auto record = [&](std::string call) {
+        const std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+    };
+    disc::Progress progress;
+    bool first = true;
+    bool copy_went_on = false;
     const auto& real = disc::detail::system_commit();
     const disc::detail::Commit recording{
         [&](const fs::path& file) {
-            calls.push_back("flush " + file.filename().string());
+            if (std::exchange(first, false)) copy_went_on = eventually([&] { return progress.step.load() == 52; });
+            record("flush " + file.filename().string());
             return real.flush_file(file);
         },
         [&](const fs::path& folder) {
-            calls.push_back("flush folder " + folder.filename().string());
+            record("flush folder " + folder.filename().string());
             return real.flush_folder(folder);
         },
         [&](const fs::path& from, const fs::path& to) {
-            calls.push_back("move " + from.filename().string() + " to " + to.parent_path().filename().string());
+            record("move " + from.filename().string() + " to " + to.parent_path().filename().string());
             real.move(from, to);
         },
     };
-    disc::Progress progress;
     disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress, recording);
-    calls.push_back("marker");  // what the import flow does once the import has returned
+    record("marker");  // what the import flow does once the import has returned
     expect_installed_disc(dir / "data" / "disc");
+    EXPECT_TRUE(copy_went_on) << "the copy waited for a flush";
 
+    // The tracks are flushed in the order they were found, which is the
+    // folder's listing order: each once, all before the sheet.
+    ASSERT_GE(calls.size(), 52u);
+    std::sort(calls.begin(), calls.begin() + 52);
     std::vector<std::string> expected;
     for (int n = 1; n <= 52; ++n) expected.push_back("flush " + track_name(n));
     expected.push_back("flush game.cue");
@@ -452,26 +481,54 @@ TEST(SaturnImport, TracksAreFlushedBeforeTheyAreMovedAndTheFoldersBeforeTheRetur
     EXPECT_EQ(calls, expected);
 }
 
-TEST(SaturnImport, TrackThatCannotBeFlushedLeavesTheOldDisc) {
-    TempDir dir;
-    fixtures::write_saturn_tracks(dir / "rip");
-    fs::create_directories(dir / "data" / "disc");
-    write_file(dir / "data" / "disc" / "track01.bin", "old track");
-    const auto& real = disc::detail::system_commit();
-    const disc::detail::Commit failing{
-        [](const fs::path& file) { return file.filename() != "track30.bin"; },
-        real.flush_folder,
-        real.move,
+// A flush that fails, throws, or during which the player cancels leaves the
+// installed disc as it was and no staging folder; the flusher's own failure
+// gives the sentence of a file that could not be saved.
+TEST(SaturnImport, FlushFailureOrCancelLeavesTheOldDisc) {
+    const std::string not_saved = "The game files could not be saved. Check the available storage and try again.";
+    struct Case {
+        const char* what;
+        const char* file;  // the file whose flush goes wrong
+        enum { fails, throws, cancels } how;
+        std::string message;
+    } cases[] = {
+        {"a track cannot be flushed", "track30.bin", Case::fails, not_saved},
+        {"the first track cannot be flushed", "track01.bin", Case::fails, not_saved},
+        {"the sheet cannot be flushed", "game.cue", Case::fails, not_saved},
+        {"the flush throws", "track07.bin", Case::throws, "no flushing today"},
+        {"cancelled while the sheet is flushed", "game.cue", Case::cancels, "Import cancelled."},
     };
-    disc::Progress progress;
-    try {
-        disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress, failing);
-        ADD_FAILURE() << "the import succeeded";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "The game files could not be saved. Check the available storage and try again.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fixtures::write_saturn_tracks(dir / "rip");
+        fs::create_directories(dir / "data" / "disc");
+        write_file(dir / "data" / "disc" / "track01.bin", "old track");
+        disc::Progress progress;
+        const auto& real = disc::detail::system_commit();
+        std::atomic<int> moves{0};
+        const disc::detail::Commit failing{
+            [&](const fs::path& file) {
+                if (file.filename() != c.file) return real.flush_file(file);
+                if (c.how == Case::throws) throw std::runtime_error("no flushing today");
+                if (c.how == Case::cancels) progress.cancel.store(true);
+                return c.how == Case::cancels;
+            },
+            real.flush_folder,
+            [&](const fs::path& from, const fs::path& to) {
+                ++moves;
+                real.move(from, to);
+            },
+        };
+        EXPECT_EQ(testing_support::failure_of([&] {
+                      disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress,
+                                           failing);
+                  }),
+                  c.message);
+        EXPECT_EQ(moves.load(), 0);
+        EXPECT_EQ(read_file(dir / "data" / "disc" / "track01.bin"), "old track");
+        EXPECT_TRUE(staging_left(dir / "data").empty());
     }
-    EXPECT_EQ(read_file(dir / "data" / "disc" / "track01.bin"), "old track");
-    EXPECT_TRUE(staging_left(dir / "data").empty());
 }
 
 // The import hands over each track's digest with the stamp of the installed
