@@ -81,6 +81,9 @@ struct Files {
 // Stores the number of images written (1 to 3) into `progress.step` and
 // honours `progress.cancel` with "Import cancelled."; on any failure before
 // the moves `destination` is untouched and no staging folder stays behind.
+// Each image is flushed to the storage device before its move, and
+// `destination` and its parent folder after the moves, so a marker written
+// after the return never outlives the images in a power cut.
 // Runs on the import task's thread.
 void import(const Files& files, const std::filesystem::path& destination, disc::Progress& progress);
 

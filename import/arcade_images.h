@@ -4,8 +4,9 @@
 // rest of the launcher goes through import/arcade.h.
 //
 // Every failure is a std::runtime_error whose what() is the player's final
-// English sentence. Nothing here writes to disk or keeps shared state, so the
-// functions may run on the import task's thread and on the interface thread.
+// English sentence. Nothing here but `import` writes to disk or keeps shared
+// state, so the functions may run on the import task's thread and on the
+// interface thread.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "import/arcade.h"
+#include "import/file_sync.h"
 #include "import/progress.h"
 #include "shell/utf8_text.h"
 
@@ -89,6 +91,13 @@ using setup::lower_ascii;
 // `installed` against the given digest table: false while any digest is
 // unfilled, else true when the three images have their sizes.
 bool installed(const std::filesystem::path& folder, const std::array<std::string_view, 3>& digests);
+
+// `arcade::import` through the given steps (import/file_sync.h): each image
+// is flushed before its move, the destination and its parent folder after
+// the moves. A flush that fails before the moves fails the import with
+// "Cannot save arcade files. Free 25 MB and retry.".
+void import(const Files& files, const std::filesystem::path& destination, disc::Progress& progress,
+            const disc::Commit& commit);
 
 }  // namespace detail
 

@@ -7,6 +7,7 @@
 
 #include "import/arcade.h"
 #include "import/arcade_images.h"
+#include "import/file_sync.h"
 #include "import/staging.h"
 
 namespace arcade {
@@ -54,11 +55,13 @@ void throw_if_cancelled(const disc::Progress& progress) {
     if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
 }
 
+const char* const not_saved = "Cannot save arcade files. Free 25 MB and retry.";
+
 void write_image(const fs::path& path, const Bytes& image) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     out.close();
-    if (!out) throw std::runtime_error("Cannot save arcade files. Free 25 MB and retry.");
+    if (!out) throw std::runtime_error(not_saved);
 }
 
 }  // namespace
@@ -138,6 +141,11 @@ void Files::select(const std::filesystem::path& chosen, ZipKind kind) {
 }
 
 void import(const Files& files, const std::filesystem::path& destination, disc::Progress& progress) {
+    detail::import(files, destination, progress, disc::system_commit());
+}
+
+void detail::import(const Files& files, const std::filesystem::path& destination, disc::Progress& progress,
+                    const disc::Commit& commit) {
     // Each row's image, built here or kept from the ZIP's validation; kept
     // images were accepted by their digests then and are not hashed again.
     Images built;
@@ -168,16 +176,32 @@ void import(const Files& files, const std::filesystem::path& destination, disc::
     if (!parent.empty()) fs::create_directories(parent);
     const disc::StagingFolder staging(parent, "arcade-import-");
 
+    // Each image is flushed behind its write, while the next one is checked
+    // and written. Declared after the staging folder, so that on every way
+    // out the flusher is joined before that folder is removed.
+    disc::FlushQueue flusher(commit.flush_file);
     for (std::size_t row = 0; row < image_rows.size(); ++row) {
         throw_if_cancelled(progress);
+        if (flusher.failed()) throw std::runtime_error(not_saved);
         if (!proven[row]) require_image(*image[row], row);
-        write_image(staging / image_rows[row].name, *image[row]);
+        const fs::path staged = staging / image_rows[row].name;
+        write_image(staged, *image[row]);
+        flusher.add(staged);
         progress.step.store(static_cast<std::int32_t>(row + 1));
     }
     throw_if_cancelled(progress);
+    // A rename may replace the player's good image: only with bytes that are
+    // on the disk.
+    if (!flusher.finish()) throw std::runtime_error(not_saved);
+    throw_if_cancelled(progress);
 
     fs::create_directories(destination);
-    for (const ImageRow& row : image_rows) fs::rename(staging / row.name, destination / row.name);
+    for (const ImageRow& row : image_rows) commit.move(staging / row.name, destination / row.name);
+    // The new names are made durable before the caller writes its marker
+    // beside "stv"; the moves are done, so a failure here loses nothing and
+    // the installation is judged by what the folder holds.
+    commit.flush_folder(destination);
+    commit.flush_folder(destination.parent_path());
 }
 
 std::optional<ZipKind> set_zip_kind(const std::filesystem::path& path) {

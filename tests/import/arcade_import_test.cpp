@@ -8,15 +8,18 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fixtures/arcade_zips.h"
 #include "import/arcade.h"
 #include "import/arcade_images.h"
 #include "import/file_stamp.h"
+#include "import/file_sync.h"
 #include "support/temp_dir.h"
 #include "support/write_time.h"
 
@@ -346,6 +349,113 @@ TEST(ArcadeImport, FailuresLeaveTheDestinationAsItWas) {
         progress.cancel.store(c.cancel);
         EXPECT_EQ(failure_of([&] { arcade::import(files, stv, progress); }), c.message);
         EXPECT_EQ(progress.step.load(), c.step);
+        EXPECT_EQ(snapshot(stv), before);
+        EXPECT_FALSE(staging_left(dir / "data"));
+    }
+}
+
+// Waits up to 20 s for `ready`; false when it never came.
+bool eventually(const std::function<bool()>& ready) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Over an installed set, a power cut may keep any prefix of the writes: each
+// image's bytes must be on the disk before its name replaces the player's
+// good image, and the new names before the caller writes its marker. The
+// images are flushed behind the writes: the first flush is held until all
+// three are written, which only a flusher beside the writes lets happen.
+TEST(ArcadeImport, ImagesAreFlushedBehindTheWritesBeforeTheMovesAndTheFoldersBeforeTheReturn) {
+    testing_support::TempDir dir;
+    fixtures::write_arcade_images(dir / "data" / "stv");
+    fixtures::write_arcade_set(dir / "set");
+    Files files;
+    files.select(dir / "set", ZipKind::any);
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    const auto record = [&](std::string call) {
+        const std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+    };
+    disc::Progress progress;
+    bool first = true;
+    bool writes_went_on = false;
+    const disc::Commit& real = disc::system_commit();
+    const disc::Commit recording{
+        [&](const fs::path& file) {
+            if (std::exchange(first, false)) writes_went_on = eventually([&] { return progress.step.load() == 3; });
+            record("flush " + file.filename().string());
+            return real.flush_file(file);
+        },
+        [&](const fs::path& folder) {
+            record("flush folder " + folder.filename().string());
+            return real.flush_folder(folder);
+        },
+        [&](const fs::path& from, const fs::path& to) {
+            record("move " + from.filename().string() + " to " + to.parent_path().filename().string());
+            real.move(from, to);
+        },
+    };
+    arcade::detail::import(files, dir / "data" / "stv", progress, recording);
+    record("marker");  // what the import flow does once the import has returned
+    expect_images(dir / "data" / "stv");
+    EXPECT_TRUE(writes_went_on) << "the writes waited for a flush";
+    const std::vector<std::string> expected{
+        "flush cartridge.bin",
+        "flush firmware.bin",
+        "flush cabinet.bin",
+        "move cartridge.bin to stv",
+        "move firmware.bin to stv",
+        "move cabinet.bin to stv",
+        "flush folder stv",
+        "flush folder data",
+        "marker",
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+// A flush that fails, throws, or during which the player cancels leaves the
+// installed images as they were and no staging folder.
+TEST(ArcadeImport, FlushFailureOrCancelLeavesTheOldImages) {
+    struct Case {
+        const char* what;
+        const char* file;  // the image whose flush goes wrong
+        enum { fails, throws, cancels } how;
+        const char* message;
+    } cases[] = {
+        {"the cartridge cannot be flushed", "cartridge.bin", Case::fails,
+         "Cannot save arcade files. Free 25 MB and retry."},
+        {"the cabinet cannot be flushed", "cabinet.bin", Case::fails,
+         "Cannot save arcade files. Free 25 MB and retry."},
+        {"the flush throws", "firmware.bin", Case::throws, "no flushing today"},
+        {"cancelled while the cabinet is flushed", "cabinet.bin", Case::cancels, "Import cancelled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        fixtures::write_arcade_images(dir / "source");
+        const fs::path stv = dir / "data" / "stv";
+        write_file(stv / "cartridge.bin", "older cartridge");
+        const auto before = snapshot(stv);
+        Files files;
+        files.folder = dir / "source";
+        disc::Progress progress;
+        const disc::Commit& real = disc::system_commit();
+        const disc::Commit failing{
+            [&](const fs::path& file) {
+                if (file.filename() != c.file) return real.flush_file(file);
+                if (c.how == Case::throws) throw std::runtime_error("no flushing today");
+                if (c.how == Case::cancels) progress.cancel.store(true);
+                return c.how == Case::cancels;
+            },
+            real.flush_folder,
+            real.move,
+        };
+        EXPECT_EQ(failure_of([&] { arcade::detail::import(files, stv, progress, failing); }), c.message);
         EXPECT_EQ(snapshot(stv), before);
         EXPECT_FALSE(staging_left(dir / "data"));
     }
