@@ -3,6 +3,7 @@
 // ship folder through a staging folder beside it.
 #include <fstream>
 #include <random>
+#include <string>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "import/ps_disc.h"
 #include "import/ps_disc_reader.h"
 #include "import/sha1.h"
+#include "shell/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -22,21 +24,6 @@ const char* const cancelled = "Import cancelled.";
 void check_cancel(const disc::Progress& progress) {
     if (progress.cancel.load()) throw std::runtime_error(cancelled);
 }
-
-// Removes the staging folder on every way out of the import, success included.
-class Staging {
-public:
-    explicit Staging(fs::path folder) : path(std::move(folder)) {}
-    ~Staging() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Staging(const Staging&) = delete;
-    Staging& operator=(const Staging&) = delete;
-
-private:
-    fs::path path;
-};
 
 Bytes read_donor(Image& image, const ShipTable& table, std::size_t n) {
     const FileData& row = table.donors[n];
@@ -104,9 +91,18 @@ void import(const fs::path& source, const fs::path& destination, const ShipTable
 
     const fs::path parent = destination.parent_path();
     if (!parent.empty()) fs::create_directories(parent);
-    const fs::path staging = parent / ("ps1-import-" + std::to_string(draw()));
-    if (!fs::create_directory(staging)) throw std::runtime_error("Please retry the PS1 import.");
-    const Staging guard(staging);
+    // One try: a name that exists already (or that a clean-up took) is not
+    // drawn again. The folder is held while the import runs, so a launcher
+    // starting meanwhile leaves it, and it goes on every way out, success
+    // included; one a killed launcher left goes at the next start.
+    const std::string name = "ps1-import-" + std::to_string(draw());
+    bool named = false;
+    setup::ScratchFolder held(parent, [&] {
+        if (named) throw std::runtime_error("Please retry the PS1 import.");
+        named = true;
+        return name;
+    });
+    const fs::path staging = held.path();
 
     for (std::size_t i = 0; i < files.size(); ++i) write_ship_file(staging / file_names[i], files[i]);
     if (!installed(staging, table))
@@ -116,7 +112,13 @@ void import(const fs::path& source, const fs::path& destination, const ShipTable
 
     std::error_code error;
     fs::rename(staging, destination, error);
-    if (error && !installed(destination, table)) replace_files(staging, destination, table);
+    if (!error) {
+        // The whole folder became the ship folder, its lock file with it.
+        held.keep();
+        fs::remove(destination / ".lock", error);
+    } else if (!installed(destination, table)) {
+        replace_files(staging, destination, table);
+    }
     progress.step.exchange(3);
 }
 

@@ -14,6 +14,7 @@
 #include "import/file_stamp.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
+#include "shell/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -175,9 +176,16 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
     if (up_to_date(out, image_bytes, stamps)) return;
 
     fs::create_directories(out);
-    const fs::path staging = out / std::to_string(draw());
-    if (!fs::create_directory(staging)) throw std::runtime_error("Could not stage the Saturn ship.");
-    const Cleanup cleanup{staging};
+    // One try, held while it lives (a launcher starting meanwhile leaves it)
+    // and removed on every way out; one a killed launcher left goes at the
+    // next start.
+    bool named = false;
+    const setup::ScratchFolder held(out, [&] {
+        if (named) throw std::runtime_error("Could not stage the Saturn ship.");
+        named = true;
+        return std::to_string(draw());
+    });
+    const fs::path& staging = held.path();
 
     copy_track(disc_folder / "track01.bin", staging / "imra.iso", image_bytes, progress);
     const std::vector<char> cells = read_file(ship / "imra.bin");

@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL_platform.h>
 
+#include <fstream>
+#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "online/service_address.h"
 #include "online/transfer.h"
 #include "shell/preferences.h"
+#include "shell/scratch.h"
 #include "shell/utf8_text.h"
 
 namespace setup {
@@ -82,7 +85,35 @@ std::optional<PilotReply> read_pilot_reply(const std::string& body) {
     return reply;
 }
 
-PilotLink start_pilot_device(const fs::path& root) {
+namespace {
+
+// A new device folder, held from its creation until the caller has recorded
+// its code in "pilot.ini": until then the start-up clean-up of another
+// launcher would take it for one a killed launcher left. The lock file goes
+// with the hold, so that the folder keeps nothing but the grant.
+class DeviceHold {
+public:
+    DeviceHold() = default;
+    DeviceHold(const DeviceHold&) = delete;
+    DeviceHold& operator=(const DeviceHold&) = delete;
+    ~DeviceHold() {
+        if (!lock) return;
+        lock.release();
+        std::error_code ignored;
+        fs::remove(folder / ".lock", ignored);
+    }
+    bool claim(const fs::path& device_folder) {
+        folder = device_folder;
+        lock = claim_scratch_folder(folder);
+        return static_cast<bool>(lock);
+    }
+
+private:
+    fs::path folder;
+    ScratchLock lock;
+};
+
+PilotLink start_device(const fs::path& root, DeviceHold& hold) {
     const std::string body =
         transfer({"--request", "POST", "--header", std::string("X-Vosca-Platform: ") + SDL_GetPlatform(),
                   request_address("/api/pilot/device/start")},
@@ -96,11 +127,58 @@ PilotLink start_pilot_device(const fs::path& root) {
     fs::create_directories(root);
     if (fs::create_directory(devices)) owner_only(devices);
     if (!fs::create_directory(header.parent_path())) throw std::runtime_error("Please start a new device link.");
+    // A clean-up that took the folder before the claim removes it: the code
+    // is then as good as used.
+    if (!hold.claim(header.parent_path())) throw std::runtime_error("Please start a new device link.");
     owner_only(header.parent_path());
     // The safe write's temporary file is owner-only and renamed into place
     // whole, so a reader sees no grant or all of it.
     write_settings_file(header, "Authorization: Bearer " + *grant.token + "\n");
     return {grant.code, "", "", false};
+}
+
+// Whether "pilot.ini" names the device code, read afresh; true when the file
+// exists but cannot be read, so that a doubt never costs a grant.
+bool named_by_pilot_file(const fs::path& root, const std::string& code) {
+    const fs::path file = root / pilot_file;
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) return false;
+    if (error || !fs::is_regular_file(status)) return true;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in || !in.ignore(std::numeric_limits<std::streamsize>::max()) || in.bad()) return true;
+    }
+    const Preferences store(file);
+    return store.get("pilot", "device", "") == code || store.get(native_pilot_section, "code", "") == code;
+}
+
+}  // namespace
+
+PilotLink start_pilot_device(const fs::path& root) {
+    DeviceHold hold;
+    return start_device(root, hold);
+}
+
+void remove_unlinked_pilot_devices(const fs::path& root) {
+    const fs::path devices = root / "pilot-devices";
+    std::vector<std::pair<fs::path, std::string>> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(devices, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string code = utf8(entry->path().filename());
+        std::error_code status_error;
+        if (!valid_device_code(code) || entry->symlink_status(status_error).type() != fs::file_type::directory ||
+            status_error) {
+            continue;
+        }
+        found.emplace_back(entry->path(), code);
+    }
+    for (const auto& [folder, code] : found) {
+        if (named_by_pilot_file(root, code)) continue;
+        // Asked again once the folder is held: a device start that held it
+        // until now has recorded its code before letting go.
+        remove_folder_if_abandoned(folder, [&root, &code] { return !named_by_pilot_file(root, code); });
+    }
 }
 
 PilotLink create_native_pilot(const fs::path& root, const std::string& name) {
@@ -116,9 +194,11 @@ PilotLink create_native_pilot(const fs::path& root, const std::string& name) {
     }
     const bool first_attempt = attempted.empty();
 
+    // Held from the device start until "pilot.ini" names the new code.
+    DeviceHold new_device;
     if (code.empty()) {
         try {
-            code = start_pilot_device(root).device;
+            code = start_device(root, new_device).device;
         } catch (const RetryTransfer&) {
             throw PilotCreateError(1, "Could not connect. Check your connection and try again.");
         }

@@ -75,7 +75,10 @@ bool has_local_pilot_link(const std::filesystem::path& root, const std::string& 
 // the new code only. The transfer's failures pass on; a code of the wrong
 // form throws LinkRequired; any other bad reply "Invalid device link from the
 // pilot service."; a code whose folder exists already "Please start a new
-// device link." (a code is never used twice on one installation).
+// device link." (a code is never used twice on one installation). The new
+// folder is held (shell/scratch.h) only during the call: a caller that
+// records the code keeps it from the start-up clean-up through the overload
+// below.
 PilotLink start_pilot_device(const std::filesystem::path& root);
 
 // Creates a pilot named `name` with this device's grant, obtaining a grant
@@ -95,6 +98,14 @@ PilotLink rename_native_pilot(const std::filesystem::path& root, const std::stri
 // malformed code throws LinkRequired; other transfer failures pass on; a bad
 // reply throws "Invalid linked pilot.".
 PilotLink check_pilot_link(const std::filesystem::path& root, const std::string& code);
+
+// Removes each device folder under "pilot-devices" (a device code's name)
+// that "pilot.ini" names neither as the linked pilot's device nor as an
+// unfinished creation's code: a grant stored by a launcher killed, or cut
+// off, before it could record the code. A folder still held by a running
+// device start stays, and so does every folder when "pilot.ini" exists but
+// cannot be read. Run at start-up; failures are ignored.
+void remove_unlinked_pilot_devices(const std::filesystem::path& root);
 
 // --- Readers of the service's replies (pure, for the functions above and their tests) ---
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "import/file_sync.h"
+#include "shell/scratch.h"
 #include "shell/utf8_text.h"
 
 namespace vosca_replay {
@@ -152,39 +154,48 @@ std::vector<std::uint8_t> encode(const Tape& t) {
     return out;
 }
 
-void write(const std::filesystem::path& path, const Tape& tape) {
-    const std::vector<std::uint8_t> bytes = encode(tape);
-    for (int n = 0; n <= 100; ++n) {
-        auto staging = path;
-        staging += ".tmp-" + std::to_string(n);
-        // Creating the folder is the claim: a second writer of the same
-        // target finds it taken and moves on to the next number.
-        std::error_code claim;
-        if (!std::filesystem::create_directory(staging, claim)) {
-            if (!claim || claim == std::errc::file_exists) continue;
-            throw std::filesystem::filesystem_error("Cannot create the staging folder", staging, claim);
-        }
-        const auto recording = staging / "recording";
-        try {
-            {
-                std::ofstream out(recording, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-                out.close();
-                if (!out) fail("Cannot save the replay. Check available space.");
-            }
-            std::filesystem::rename(recording, path);
-        } catch (...) {
-            std::error_code ignored;
-            std::filesystem::remove(recording, ignored);
-            std::filesystem::remove(staging, ignored);
-            throw;
-        }
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        return;
-    }
-    fail("Cannot stage the replay export.");
+namespace detail {
+
+const Commit& system_commit() {
+    static const Commit commit{
+        [](const std::filesystem::path& file) { return disc::flush_file(file); },
+        [](const std::filesystem::path& folder) { return disc::flush_folder(folder); },
+        [](const std::filesystem::path& from, const std::filesystem::path& to) { std::filesystem::rename(from, to); },
+    };
+    return commit;
 }
+
+void write(const std::filesystem::path& path, const Tape& tape, const Commit& commit) {
+    const std::vector<std::uint8_t> bytes = encode(tape);
+    // Creating the folder is the claim: a second writer of the same target
+    // finds it taken and moves on to the next number. The folder stays
+    // locked while it lives, so a launcher starting meanwhile leaves it, and
+    // it goes on every way out of this call, the rename's failure included.
+    int n = 0;
+    const setup::ScratchFolder staging(path.parent_path(), [&] {
+        if (n > 100) fail("Cannot stage the replay export.");
+        auto name = path.filename();
+        name += ".tmp-" + std::to_string(n++);
+        return setup::utf8(name);
+    });
+    const auto recording = staging.path() / "recording";
+    {
+        std::ofstream out(recording, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) fail("Cannot save the replay. Check available space.");
+    }
+    // The bytes reach the disk before the name that publishes them: a power
+    // cut must never leave the player's old file replaced by an empty one.
+    if (!commit.flush_file(recording)) fail("Cannot save the replay. Check available space.");
+    commit.move(recording, path);
+    // The rename is done: a folder that cannot be flushed loses nothing now.
+    commit.flush_folder(path.parent_path());
+}
+
+}  // namespace detail
+
+void write(const std::filesystem::path& path, const Tape& tape) { detail::write(path, tape, detail::system_commit()); }
 
 int reported_ship(const std::filesystem::path& path) {
     const std::string name = setup::utf8(path.parent_path().filename());

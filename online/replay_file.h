@@ -9,6 +9,7 @@
 // Functions only; no state. Safe on any thread.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace vosca_replay {
@@ -55,7 +56,31 @@ std::vector<std::uint8_t> encode(const Tape& tape);
 // Throws std::runtime_error "Cannot save the replay. Check available space."
 // or "Cannot stage the replay export."; other file-system failures leave as
 // std::filesystem::filesystem_error.
+// The staging folder is held (shell/scratch.h) while it lives; one beside a
+// library replay that a killed launcher left is removed at the next start.
+// The recording is flushed before the rename and the target's folder after.
 void write(const std::filesystem::path& path, const Tape& tape);
+
+namespace detail {
+
+// The steps by which a written recording becomes the target, as a seam:
+// write() goes through these alone, so tests can record their order.
+struct Commit {
+    // Puts a file's bytes on the storage device; false when it cannot.
+    std::function<bool(const std::filesystem::path&)> flush_file;
+    // Puts a folder's entries on the storage device; false when it cannot.
+    std::function<bool(const std::filesystem::path&)> flush_folder;
+    // Renames `from` to `to`, replacing `to`; a failure leaves as
+    // std::filesystem::filesystem_error.
+    std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> move;
+};
+
+// The real file system's steps (import/file_sync.h).
+const Commit& system_commit();
+
+void write(const std::filesystem::path& path, const Tape& tape, const Commit& commit);
+
+}  // namespace detail
 
 // The ship (1-4) and difficulty (1-8) that the name of the replay's folder in
 // the score queue reports ("score-<points>-ship<N>-level<D>-..."), or 0.

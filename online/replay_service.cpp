@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "online/replay_file.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
+#include "shell/scratch.h"
 #include "shell/utf8_text.h"
 
 namespace setup {
@@ -45,16 +47,6 @@ ReplayTransfer failure(std::string message) {
     return result;
 }
 
-// Removes a temporary download folder unless it was handed on.
-struct FolderGuard {
-    fs::path folder;
-    ~FolderGuard() {
-        if (folder.empty()) return;
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-};
-
 }  // namespace
 
 fs::path online_replay_path(const OnlineRun& run, const fs::path& data_folder) {
@@ -64,16 +56,12 @@ fs::path online_replay_path(const OnlineRun& run, const fs::path& data_folder) {
     return data_folder / "replays" / "online" / setup::utf8_path(run.id) / setup::utf8_path(name);
 }
 
-fs::path create_import_folder(const fs::path& data_folder, const std::function<std::uint64_t()>& counter) {
-    for (;;) {
-        const fs::path folder = data_folder / ("replay-import-" + std::to_string(counter()));
-        // The creation is the claim: a folder that already existed belongs
-        // to someone else and is never reused.
-        std::error_code taken;
-        if (fs::create_directory(folder, taken)) return folder;
-        if (taken && taken != std::errc::file_exists)
-            throw fs::filesystem_error("Cannot create a folder", folder, taken);
-    }
+std::shared_ptr<ScratchFolder> create_import_folder(const fs::path& data_folder,
+                                                    const std::function<std::uint64_t()>& counter) {
+    // The creation is the claim: a folder that already existed belongs to
+    // someone else and is never reused.
+    return std::make_shared<ScratchFolder>(data_folder,
+                                           [&] { return "replay-import-" + std::to_string(counter()); });
 }
 
 CopiedLink copied_link_id(const std::string& link, const std::string& prefix) {
@@ -96,11 +84,12 @@ ReplayTransfer fetch_online(std::string link, fs::path data_folder) {
     if (copied.id.empty()) return failure(copied.message);
     const std::string& id = copied.id;
 
-    FolderGuard guard;
     try {
         const std::string body = transfer({prefix + id + ".vkr"}, vosca_replay::largest_file);
-        guard.folder = create_import_folder(data_folder, [] { return SDL_GetPerformanceCounter(); });
-        const fs::path file = guard.folder / (id + ".vkr");
+        // Removed on every failure below when it goes out of scope.
+        std::shared_ptr<ScratchFolder> folder =
+            create_import_folder(data_folder, [] { return SDL_GetPerformanceCounter(); });
+        const fs::path file = folder->path() / (id + ".vkr");
         {
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
             out.write(body.data(), static_cast<std::streamsize>(body.size()));
@@ -108,9 +97,9 @@ ReplayTransfer fetch_online(std::string link, fs::path data_folder) {
             if (!out) throw std::runtime_error("Could not save the downloaded replay.");
         }
         vosca_replay::read(file);
-        guard.folder.clear();  // the receiver owns it now
         ReplayTransfer result;
         result.downloaded = file;
+        result.download_folder = std::move(folder);  // the receiver holds it now
         return result;
     } catch (const std::exception& e) {
         return failure(e.what());
@@ -118,7 +107,6 @@ ReplayTransfer fetch_online(std::string link, fs::path data_folder) {
 }
 
 ReplayTransfer save_online_run(OnlineRun run, fs::path data_folder) {
-    FolderGuard guard;
     try {
         if (!valid_id(run.id)) return failure("Invalid online replay ID.");
         const fs::path target = online_replay_path(run, data_folder);
@@ -138,9 +126,9 @@ ReplayTransfer save_online_run(OnlineRun run, fs::path data_folder) {
             }
         }
 
-        ReplayTransfer download = fetch_online(replay_prefix() + run.id, data_folder);
+        // Its download folder goes when it does, on every way out.
+        const ReplayTransfer download = fetch_online(replay_prefix() + run.id, data_folder);
         if (download.downloaded.empty()) return download;
-        guard.folder = download.downloaded.parent_path();
         if (!edition_matches(run, vosca_replay::read(download.downloaded))) {
             return failure("The replay edition does not match this score.");
         }

@@ -1,8 +1,11 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace setup {
+
+class ScratchFolder;
 
 // Result of a replay service task (download, save of a leaderboard run,
 // share, queued upload). Value-initialised, then on success at most one of
@@ -20,6 +23,10 @@ struct ReplayTransfer {
     std::filesystem::path saved{};
     // The failure may pass (keep the work and try later); uploads only.
     bool retry = false;
+    // Holds the folder of `downloaded` (shell/scratch.h) while a copy of the
+    // record lives, so that a launcher starting meanwhile leaves it; the
+    // last copy to go removes it.
+    std::shared_ptr<ScratchFolder> download_folder{};
 };
 
 }  // namespace setup

@@ -38,7 +38,19 @@ using ChildProcess = std::unique_ptr<SDL_Process, ProcessDeleter>;
 // Starts args[0] (an absolute path) with the null-terminated argument vector.
 // Standard input and error are discarded; standard output is piped to the
 // caller when pipe_stdout is true, else discarded. Null when nothing started.
+// The child ends with the launcher, however the launcher ends (killed
+// included), so no download goes on writing into a folder nobody owns:
+// Windows puts it into a job object that kills its processes when the
+// launcher's handle to it closes; Linux gives it a parent-death signal, which
+// the kernel sends when the thread that started it ends, so start it from a
+// thread that outlives it (the interface thread, or a task that waits for
+// it).
 ChildProcess start_curl(const char* const* args, bool pipe_stdout);
+
+// Starts args[0] like start_curl with nothing piped, as a process that
+// outlives the launcher: the upgrade script's interpreter, which goes on
+// installing once the launcher has closed.
+ChildProcess start_update_tool(const char* const* args);
 
 // The exit code of a process the caller has seen end; -1 while it still runs
 // or when the code cannot be read (every caller treats -1 as a failed run).

@@ -1,14 +1,17 @@
 #include "shell/process.h"
 
 #include <SDL3/SDL.h>
+#include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace setup {
 
-std::string system_curl() { return "/usr/bin/curl"; }
+namespace {
 
-ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
+ChildProcess start(const char* const* args, bool pipe_stdout) {
     const SDL_PropertiesID props = SDL_CreateProperties();
     if (props == 0) return nullptr;
     struct PropsGuard {
@@ -26,6 +29,30 @@ ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
     if (!ok) return nullptr;
     return ChildProcess(SDL_CreateProcessWithProperties(props));
 }
+
+}  // namespace
+
+std::string system_curl() { return "/usr/bin/curl"; }
+
+ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
+    // SDL spawns without running any code of ours in the child, so the
+    // parent-death signal is set by setpriv, which then runs the shell in
+    // the same process. The launcher may have died before the signal was
+    // set: the shell compares its parent with the launcher and ends at once
+    // when they differ; otherwise it becomes the program itself, keeping the
+    // process (its id, its exit code, its output) and the signal.
+    // A program that cannot be run is a failed start, as without the wrapper.
+    if (args == nullptr || args[0] == nullptr || ::access(args[0], X_OK) != 0) return nullptr;
+    const std::string launcher = std::to_string(getpid());
+    const std::string guard = "[ \"$PPID\" = " + launcher + " ] || exit 125; exec \"$0\" \"$@\"";
+    std::vector<const char*> wrapped = {"/usr/bin/setpriv", "--pdeathsig", "KILL", "--", "/bin/sh", "-c",
+                                        guard.c_str()};
+    for (const char* const* arg = args; *arg != nullptr; ++arg) wrapped.push_back(*arg);
+    wrapped.push_back(nullptr);
+    return start(wrapped.data(), pipe_stdout);
+}
+
+ChildProcess start_update_tool(const char* const* args) { return start(args, false); }
 
 int curl_exit_code(SDL_Process* process) {
     if (process == nullptr) return -1;

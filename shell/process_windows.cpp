@@ -23,7 +23,9 @@ std::string system_curl() {
     return utf8(std::filesystem::path(std::wstring(folder, length)) / L"curl.exe");
 }
 
-ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
+namespace {
+
+ChildProcess start(const char* const* args, bool pipe_stdout) {
     const SDL_PropertiesID props = SDL_CreateProperties();
     if (props == 0) return nullptr;
     SDL_Process* process = nullptr;
@@ -36,6 +38,47 @@ ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
     SDL_DestroyProperties(props);
     return ChildProcess(process);
 }
+
+// One job for every curl of this launcher, made at the first start and never
+// closed by us: the system closes our handle when the launcher ends, however
+// it ends, and the job then kills whatever still runs in it. Null when the
+// system refuses a job.
+HANDLE curl_job() {
+    static const HANDLE job = [] {
+        const HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (made == nullptr) return HANDLE{nullptr};
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(made);
+            return HANDLE{nullptr};
+        }
+        return made;
+    }();
+    return job;
+}
+
+}  // namespace
+
+ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
+    ChildProcess process = start(args, pipe_stdout);
+    if (!process) return process;
+    // SDL offers no suspended start: curl runs for the moment before it
+    // joins the job, and would outlive a launcher killed in that moment.
+    const auto pid = static_cast<DWORD>(
+        SDL_GetNumberProperty(SDL_GetProcessProperties(process.get()), SDL_PROP_PROCESS_PID_NUMBER, 0));
+    const HANDLE job = curl_job();
+    const HANDLE handle = job == nullptr ? nullptr : OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, pid);
+    if (handle != nullptr) {
+        // A curl that cannot join still does its work; it only lacks the
+        // guard, as on a system without jobs.
+        AssignProcessToJobObject(job, handle);
+        CloseHandle(handle);
+    }
+    return process;
+}
+
+ChildProcess start_update_tool(const char* const* args) { return start(args, false); }
 
 int curl_exit_code(SDL_Process* process) {
     const auto pid =

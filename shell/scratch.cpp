@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/scratch_system.h"
+#include "shell/utf8_text.h"
 
 namespace setup {
 
@@ -38,8 +39,13 @@ ScratchLock::~ScratchLock() { release(); }
 
 ScratchFolder::ScratchFolder(const fs::path& parent, const std::function<std::string()>& next_name) {
     for (;;) {
-        fs::path folder = parent / next_name();
-        if (!fs::create_directory(folder)) continue;
+        fs::path folder = parent / utf8_path(next_name());
+        std::error_code error;
+        if (!fs::create_directory(folder, error)) {
+            // A file of that name is in the way as much as a folder.
+            if (!error || error == std::errc::file_exists) continue;
+            throw fs::filesystem_error("Cannot create a folder", folder, error);
+        }
         ScratchLock lock = claim_scratch_folder(folder);
         if (!lock) continue;  // a clean-up took it; its name is given up
         folder_ = std::move(folder);
@@ -57,32 +63,27 @@ void ScratchFolder::remove() noexcept {
 
 void ScratchFolder::keep() noexcept { lock_.release(); }
 
-ScratchKind scratch_kind(const std::string& name) {
-    for (const char* prefix : {"import-", "arcade-import-", ".settings-reset-"}) {
-        const std::string start = prefix;
-        if (name.starts_with(start) && digits(name.substr(start.size()))) return ScratchKind::folder;
-    }
-    // "<name>.<number>.new", the safe write's temporary file.
-    const std::string tail = ".new";
-    if (name.size() > tail.size() && name.ends_with(tail)) {
-        const std::string stem = name.substr(0, name.size() - tail.size());
-        const std::size_t dot = stem.rfind('.');
-        if (dot != std::string::npos && dot > 0 && digits(stem.substr(dot + 1))) return ScratchKind::file;
-    }
-    return ScratchKind::none;
+namespace {
+
+// "<name>.<number><tail>" with a non-empty name.
+bool numbered_after(const std::string& name, const std::string& mark, const std::string& tail) {
+    if (name.size() <= tail.size() || !name.ends_with(tail)) return false;
+    const std::string stem = name.substr(0, name.size() - tail.size());
+    const std::size_t at = stem.rfind(mark);
+    return at != std::string::npos && at > 0 && digits(stem.substr(at + mark.size()));
 }
 
-void remove_abandoned_scratch(const fs::path& data_folder) {
-    // Listed first, removed after: removing while a listing runs may skip
-    // entries.
-    std::vector<std::pair<fs::path, ScratchKind>> found;
+// The safe write's temporary file, "<name>.<number>.new".
+bool safe_write_file(const std::string& name) { return numbered_after(name, ".", ".new"); }
+
+void list_scratch(const fs::path& folder, ScratchPlace place, std::vector<std::pair<fs::path, ScratchKind>>& found) {
     std::error_code error;
-    fs::directory_iterator entries(data_folder, error);
+    fs::directory_iterator entries(folder, error);
     if (error) return;
     for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
         if (error) break;
         const std::u8string name = entries->path().filename().u8string();
-        const ScratchKind kind = scratch_kind(std::string(name.begin(), name.end()));
+        const ScratchKind kind = scratch_kind(std::string(name.begin(), name.end()), place);
         if (kind == ScratchKind::none) continue;
         // Only real folders and files: a link of that name is the player's.
         std::error_code status_error;
@@ -93,6 +94,62 @@ void remove_abandoned_scratch(const fs::path& data_folder) {
             found.emplace_back(entries->path(), kind);
         }
     }
+}
+
+// The real folders directly inside `folder` (links are not followed: the
+// clean-up stays inside the data folder).
+std::vector<fs::path> folders_in(const fs::path& folder) {
+    std::vector<fs::path> inside;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return inside;
+    for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
+        if (error) break;
+        std::error_code status_error;
+        if (entries->symlink_status(status_error).type() == fs::file_type::directory && !status_error) {
+            inside.push_back(entries->path());
+        }
+    }
+    return inside;
+}
+
+}  // namespace
+
+ScratchKind scratch_kind(const std::string& name, ScratchPlace place) {
+    switch (place) {
+    case ScratchPlace::data_folder:
+        for (const char* prefix : {"import-", "arcade-import-", ".settings-reset-", "ps1-import-", "replay-import-",
+                                   "launcher-update-"}) {
+            const std::string start = prefix;
+            if (name.starts_with(start) && digits(name.substr(start.size()))) return ScratchKind::folder;
+        }
+        return safe_write_file(name) ? ScratchKind::file : ScratchKind::none;
+    case ScratchPlace::ship_image:
+        return digits(name) ? ScratchKind::folder : ScratchKind::none;
+    case ScratchPlace::replay_folder:
+        return numbered_after(name, ".tmp-", "") ? ScratchKind::folder : ScratchKind::none;
+    case ScratchPlace::pilot_device:
+        return safe_write_file(name) ? ScratchKind::file : ScratchKind::none;
+    }
+    return ScratchKind::none;
+}
+
+void remove_abandoned_scratch(const fs::path& data_folder) {
+    // Listed first, removed after: removing while a listing runs may skip
+    // entries.
+    std::vector<std::pair<fs::path, ScratchKind>> found;
+    list_scratch(data_folder, ScratchPlace::data_folder, found);
+    list_scratch(data_folder / "saturn-imra", ScratchPlace::ship_image, found);
+    const fs::path library = data_folder / "replays";
+    for (const fs::path& folder : folders_in(library)) {
+        list_scratch(folder, ScratchPlace::replay_folder, found);
+    }
+    for (const fs::path& folder : folders_in(library / "online")) {
+        list_scratch(folder, ScratchPlace::replay_folder, found);
+    }
+    for (const fs::path& folder : folders_in(data_folder / "pilot-devices")) {
+        list_scratch(folder, ScratchPlace::pilot_device, found);
+    }
     for (const auto& [path, kind] : found) {
         if (kind == ScratchKind::folder) {
             std::error_code kept_error;
@@ -102,6 +159,18 @@ void remove_abandoned_scratch(const fs::path& data_folder) {
             scratch_system::remove_if_abandoned_file(path);
         }
     }
+}
+
+void remove_folder_if_abandoned(const fs::path& folder, const std::function<bool()>& abandoned) {
+    ScratchLock lock = claim_scratch_folder(folder);
+    if (!lock) return;
+    bool gone = false;
+    try {
+        gone = abandoned();
+    } catch (...) {
+        gone = false;  // in doubt, the folder stays
+    }
+    if (gone) scratch_system::remove_claimed_folder(folder, lock);
 }
 
 }  // namespace setup

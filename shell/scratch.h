@@ -4,8 +4,8 @@
 //
 // Every piece of scratch is locked by its owner for its whole life, so a
 // clean-up in another launcher process can tell a live one from a leftover:
-//   - a staging folder ("import-*", "arcade-import-*", ".settings-reset-*")
-//     is locked through its ".lock" file. The owner creates the folder under a
+//   - a staging folder (the names under remove_abandoned_scratch) is locked
+//     through its ".lock" file. The owner creates the folder under a
 //     fresh name, then claims it; a claim that fails means a clean-up took
 //     the folder first, and the owner makes another under a new name. A
 //     clean-up removes only a folder whose ".lock" it can lock itself, so no
@@ -59,9 +59,10 @@ ScratchLock claim_scratch_folder(const std::filesystem::path& folder);
 // it when the owner lets go of it (destroyed, or remove()).
 class ScratchFolder {
 public:
-    // Creates `parent / next_name()` and claims it, calling next_name() again
-    // for each name that exists already or was taken by a clean-up. A failure
-    // to create leaves as std::filesystem::filesystem_error.
+    // Creates `parent / next_name()` (UTF-8) and claims it, calling next_name() again
+    // for each name that exists already or was taken by a clean-up; an
+    // exception from next_name() (no names left) leaves as it is. Any other
+    // failure to create leaves as std::filesystem::filesystem_error.
     ScratchFolder(const std::filesystem::path& parent, const std::function<std::string()>& next_name);
     ScratchFolder(ScratchFolder&&) noexcept = default;
     ScratchFolder& operator=(ScratchFolder&&) = delete;
@@ -74,8 +75,9 @@ public:
     // takes what stays).
     void remove() noexcept;
     // Lets go of the folder without removing it. Put a ".keep" file in it
-    // first when the player is told to look inside: the clean-up of
-    // leftovers passes over such a folder for ever.
+    // first when the player is told to look inside, or when another program
+    // goes on using it (the upgrade script): the clean-up of leftovers passes
+    // over such a folder for ever.
     void keep() noexcept;
 
 private:
@@ -107,16 +109,35 @@ private:
     bool committed_ = false;
 };
 
-// Removes what dead launchers left in `data_folder`: staging folders
-// "import-<number>", "arcade-import-<number>" and ".settings-reset-<number>"
-// (decimal digits), and the safe write's "<name>.<number>.new" files, each only when no live process holds it and
-// (folders) it holds no ".keep" file.
+// Removes what dead launchers left in `data_folder`, each piece only when no
+// live process holds it and (folders) it holds no ".keep" file:
+//   - in the data folder itself, the staging folders "import-<number>",
+//     "arcade-import-<number>", ".settings-reset-<number>",
+//     "ps1-import-<number>", "replay-import-<number>" and
+//     "launcher-update-<number>" (decimal digits), and the safe write's
+//     "<name>.<number>.new" files;
+//   - in "saturn-imra", the extra-ship staging folders "<number>";
+//   - in each folder of the replay library ("replays/<name>" and
+//     "replays/online/<id>"), the replay writer's "<name>.tmp-<number>";
+//   - in each device folder "pilot-devices/<name>", the safe write's
+//     "<name>.<number>.new" files (the grant's temporary file).
+// A replay exported outside the data folder stages beside its target, where
+// no clean-up looks: only its owner removes that folder.
 // Recover an interrupted settings reset before (it reads its folder).
 // Failures are ignored: what cannot be removed now stays for the next start.
 void remove_abandoned_scratch(const std::filesystem::path& data_folder);
 
+// Removes `folder` and everything in it when no live process holds it and
+// `abandoned()`, asked while the folder is held, says it is abandoned. For
+// folders whose owners claim them (claim_scratch_folder) until another record
+// names them. Ignores failures.
+void remove_folder_if_abandoned(const std::filesystem::path& folder, const std::function<bool()>& abandoned);
+
 // The scratch names the clean-up looks at, as a rule of its own for tests.
+// Each place has its own names: a "1234" folder is scratch only in
+// "saturn-imra", a ".tmp-1" folder only beside a library replay.
 enum class ScratchKind { none, folder, file };
-ScratchKind scratch_kind(const std::string& file_name);
+enum class ScratchPlace { data_folder, ship_image, replay_folder, pilot_device };
+ScratchKind scratch_kind(const std::string& file_name, ScratchPlace place = ScratchPlace::data_folder);
 
 }  // namespace setup

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "online/pilot_device.h"
 #include "shell/scratch.h"
 #include "shell/settings_reset.h"
 
@@ -12,10 +13,11 @@ namespace {
 
 // Runs before any file of the data folder is read: a settings reset killed
 // halfway is settled first (it reads its scratch), then what killed launchers
-// left behind is removed.
+// left behind is removed, and a device grant that no "pilot.ini" recorded.
 Paths settled(Paths folders) {
     recover_settings_reset(folders.data_folder);
     remove_abandoned_scratch(folders.data_folder);
+    remove_unlinked_pilot_devices(folders.data_folder);
     return folders;
 }
 

@@ -26,7 +26,8 @@ std::string first_line_of(const std::filesystem::path& file) {
 }  // namespace
 
 void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
-                    std::shared_ptr<std::atomic<bool>> stop, std::uint64_t wait_limit_ms) {
+                    std::shared_ptr<std::atomic<bool>> stop, std::uint64_t wait_limit_ms,
+                    std::shared_ptr<std::atomic<bool>> handed) {
     const auto package_path = scratch / std::filesystem::u8path(package.file);
     const auto script = scratch / "upgrade.ps1";
     std::filesystem::copy_file(install_root / "upgrade.ps1", script, std::filesystem::copy_options::none);
@@ -51,9 +52,16 @@ void install_update(ReleasePackage package, std::filesystem::path scratch, std::
                           package.version.c_str(),
                           pid.c_str(),
                           nullptr};
-    // Releasing the handle when the task ends, either way, never stops the script.
-    const ChildProcess process = start_curl(args, false);
+    // From here the script may read the package at any time, even after this
+    // launcher is gone: no clean-up of a later start may take the folder.
+    {
+        std::ofstream keep(scratch / ".keep", std::ios::binary);
+    }
+    // Releasing the handle when the task ends, either way, never stops the
+    // script: it is started to outlive the launcher, unlike curl.
+    const ChildProcess process = start_update_tool(args);
     if (!process) throw std::runtime_error("Could not start the update tool.");
+    if (handed) handed->store(true);
 
     const std::uint64_t deadline = SDL_GetTicks() + wait_limit_ms;
     for (;;) {

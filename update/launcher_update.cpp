@@ -53,6 +53,10 @@ LauncherUpdate::~LauncherUpdate() {
     if (install.valid()) {
         stop_install->store(true);
         install.wait();
+        // A script this task started may read the package after we are
+        // gone, as after the hand-off's own time limit; a folder nothing was
+        // handed from goes.
+        if (handed->load()) leave_scratch();
     }
     if (!scratch.empty()) clean();
 }
@@ -64,8 +68,13 @@ void LauncherUpdate::fail(const std::string& text) {
 }
 
 void LauncherUpdate::clean() {
-    std::error_code ignored;
-    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    held_scratch.reset();  // removes the folder, still held while it goes
+    scratch.clear();
+}
+
+void LauncherUpdate::leave_scratch() {
+    if (held_scratch) held_scratch->keep();
+    held_scratch.reset();
     scratch.clear();
 }
 
@@ -78,13 +87,18 @@ void LauncherUpdate::stop_curl() {
 
 void LauncherUpdate::prepare_scratch() {
     clean();
-    const auto folder = data_folder / ("launcher-update-" + std::to_string(SDL_GetPerformanceCounter()));
-    std::error_code error;
-    if (!std::filesystem::create_directory(folder, error)) {
-        if (error) throw std::runtime_error(error.message());
-        throw std::runtime_error("Could not create an update folder.");
+    bool named = false;
+    try {
+        held_scratch.emplace(data_folder, [&named] {
+            // One name: one that exists (or that a clean-up took) is refused.
+            if (named) throw std::runtime_error("Could not create an update folder.");
+            named = true;
+            return "launcher-update-" + std::to_string(SDL_GetPerformanceCounter());
+        });
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw std::runtime_error(error.code().message());
     }
-    scratch = folder;
+    scratch = held_scratch->path();
 }
 
 void LauncherUpdate::download(const std::string& address, const std::filesystem::path& file, std::uint64_t max_bytes,
@@ -166,7 +180,7 @@ void LauncherUpdate::poll(std::uint64_t now) {
         }
     } catch (const HandOffTimedOut& e) {
         // The script may still be working in the scratch folder: leave it.
-        scratch.clear();
+        leave_scratch();
         fail(e.what());
     } catch (const std::exception& e) {
         fail(e.what());
@@ -178,7 +192,7 @@ void LauncherUpdate::poll_install() {
     if (install.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     auto task = std::move(install);
     task.get();  // a failure of the hand-off leaves through poll's handler
-    scratch.clear();
+    leave_scratch();
     state = handing_over;
 }
 
@@ -196,8 +210,9 @@ void LauncherUpdate::finish_transfer(int exit_code) {
             throw std::runtime_error("Your installation changed. Reopen the launcher to check its version.");
         }
         stop_install->store(false);
+        handed->store(false);
         install = run_on_own_thread(install_update, *package, scratch, install_root, stop_install,
-                             hand_off_limit_ms);
+                                    hand_off_limit_ms, handed);
         state = installing;
         return;
     }

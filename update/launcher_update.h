@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/process.h"
+#include "shell/scratch.h"
 #include "update/release.h"
 
 namespace setup {
@@ -41,7 +42,8 @@ public:
     // is not this release, starts the first check.
     LauncherUpdate(std::filesystem::path data_folder, std::filesystem::path install_folder);
     // Kills a running download, waits for the install task (which it asks to
-    // stop) and removes the scratch folder, except after a hand-over.
+    // stop) and removes the scratch folder, except once the package has been
+    // handed to the upgrade script: the script may still be reading it.
     ~LauncherUpdate();
     LauncherUpdate(const LauncherUpdate&) = delete;
     LauncherUpdate& operator=(const LauncherUpdate&) = delete;
@@ -78,22 +80,34 @@ private:
     void finish_notes(int exit_code);
 
     ChildProcess curl;
+    // Holds the folder named by `scratch` (shell/scratch.h), so that the
+    // start-up clean-up of another launcher leaves it while this one lives.
+    std::optional<ScratchFolder> held_scratch;
     std::future<void> install;
     // Set by the destructor so that an install task still waiting for the
     // script gives up at once instead of holding the launcher's exit.
     std::shared_ptr<std::atomic<bool>> stop_install = std::make_shared<std::atomic<bool>>(false);
+    // Set by the install task once the script runs on the package: from then
+    // on the scratch folder is the script's.
+    std::shared_ptr<std::atomic<bool>> handed = std::make_shared<std::atomic<bool>>(false);
+    // Lets go of the scratch folder without removing it (the script's now).
+    void leave_scratch();
 };
 
 // Places a copy of the installation's upgrade script in the scratch folder,
 // starts the script's interpreter on it and waits until the script reports
 // "ready" (returns) or ends with its reason (throws). Runs on its own thread.
 // The wait is bounded: after wait_limit_ms it throws HandOffTimedOut, and it
-// throws the same at once when stop is set.
+// throws the same at once when stop is set. Just before the interpreter
+// starts, a ".keep" file marks the scratch folder as the script's, so that no
+// launcher's clean-up removes it however this one ends; `handed` is set once
+// the interpreter runs.
 struct HandOffTimedOut : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
-                    std::shared_ptr<std::atomic<bool>> stop = nullptr, std::uint64_t wait_limit_ms = 10ULL * 60 * 1000);
+                    std::shared_ptr<std::atomic<bool>> stop = nullptr, std::uint64_t wait_limit_ms = 10ULL * 60 * 1000,
+                    std::shared_ptr<std::atomic<bool>> handed = nullptr);
 
 // The platform's half of the hand-off (update/update_tool_*.cpp): the
 // interpreter that runs the upgrade script, and this process's id.

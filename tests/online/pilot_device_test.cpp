@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "shell/preferences.h"
 #include "shell/utf8_text.h"
 #include "shell/process.h"
+#include "shell/scratch.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
@@ -439,6 +441,66 @@ TEST_F(PilotDevice, ARenameForAnotherPilotOrDeviceAsksNothing) {
     fs::remove(data / "pilot-devices" / "ABCD2345" / "authorization");
     EXPECT_EQ(outcome_of([&] { setup::rename_native_pilot(data, pilot_id, "ABCD2345", "Bee"); }).kind, "rename 3");
     EXPECT_TRUE(service.requests().empty());
+}
+
+// A grant stored by a launcher cut off before "pilot.ini" recorded its code
+// is never used again: the start removes it, and only it.
+TEST_F(PilotDevice, TheStartRemovesDeviceFoldersThatPilotIniDoesNotName) {
+    link_pilot("ABCD2345");
+    hold_device("EFGH6789");
+    store_creation("EFGH6789", "Ace");
+    hold_device("JKLM2345");  // no pilot.ini names it
+    testing_support::write_file(data / "pilot-devices" / "ABCD2345" / "authorization.5.new", "Authorization: B");
+    testing_support::write_file(data / "pilot-devices" / "notes" / "mine.txt", "not a device");
+    // A device start running in another launcher holds its new folder until
+    // its pilot.ini names the code. Locks belong to the open file, so one
+    // held here is refused to the clean-up as another process's would be.
+    hold_device("NPQR2345");
+    setup::ScratchLock starting = setup::claim_scratch_folder(data / "pilot-devices" / "NPQR2345");
+    ASSERT_TRUE(starting);
+
+    const auto devices = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(data / "pilot-devices")) {
+            if (entry.path().filename() != ".lock") {
+                names.push_back(fs::relative(entry.path(), data / "pilot-devices").generic_string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto start = [&] {
+        setup::remove_abandoned_scratch(data);
+        setup::remove_unlinked_pilot_devices(data);
+    };
+    start();
+    EXPECT_EQ(devices(), (std::vector<std::string>{"ABCD2345", "ABCD2345/authorization", "EFGH6789",
+                                                   "EFGH6789/authorization", "NPQR2345", "NPQR2345/authorization",
+                                                   "notes", "notes/mine.txt"}));
+
+    // Once its owner let go unrecorded, the held one goes too.
+    starting.release();
+    start();
+    EXPECT_FALSE(fs::exists(data / "pilot-devices" / "NPQR2345"));
+    EXPECT_TRUE(setup::has_local_pilot_link(data, pilot_id, "ABCD2345"));
+
+    // A pilot.ini that cannot be read names nothing for sure: all stay.
+    fs::rename(data / "pilot.ini", dir / "pilot.ini");
+    fs::create_directories(data / "pilot.ini" / "in the way");
+    start();
+    EXPECT_TRUE(fs::exists(data / "pilot-devices" / "ABCD2345" / "authorization"));
+    EXPECT_TRUE(fs::exists(data / "pilot-devices" / "EFGH6789" / "authorization"));
+}
+
+TEST_F(PilotDevice, ACreationHoldsItsNewDeviceFolderOnlyUntilPilotIniNamesIt) {
+    service.reply("POST", start_path, {.body = "ABCD2345\n" + token});
+    service.reply("POST", create_path, {.status = 418, .body = "busy"});
+    EXPECT_EQ(outcome_of([&] { setup::create_native_pilot(data, "Ace"); }).kind, "create 5");
+    EXPECT_EQ(creation("code"), "ABCD2345");
+    // Nothing but the grant stays in it, and the start keeps it.
+    EXPECT_EQ(fs::directory_iterator(data / "pilot-devices" / "ABCD2345")->path().filename(), "authorization");
+    setup::remove_unlinked_pilot_devices(data);
+    EXPECT_TRUE(fs::exists(data / "pilot-devices" / "ABCD2345" / "authorization"));
 }
 
 TEST(PilotLocalLink, NeedsAPilotIdADeviceCodeAndAGrantFile) {

@@ -254,6 +254,65 @@ TEST_F(ReplayFile, AFailedRenameLeavesTheTargetAndRemovesTheStaging) {
     EXPECT_THROW(vosca_replay::write(dir / "no" / "such" / "x.vkr", {.duration = 60}), fs::filesystem_error);
 }
 
+// A power cut keeps only what was flushed: the recording's bytes must be on
+// the disk before its name replaces the player's file, and the new name
+// before the write returns.
+TEST_F(ReplayFile, TheRecordingIsFlushedBeforeItReplacesTheTargetAndTheFolderAfter) {
+    const auto target = dir / "x.vkr";
+    testing_support::write_file(target, "the player's older export");
+    const vosca_replay::Tape tape{.arcade = true, .duration = 60, .changes = {{1, 8, 16, true}}};
+    std::vector<std::string> calls;
+    const auto& real = vosca_replay::detail::system_commit();
+    const vosca_replay::detail::Commit recording{
+        [&](const fs::path& file) {
+            // Flushed whole: every byte the target will hold is in it now.
+            calls.push_back("flush " + file.filename().string() + " of " + std::to_string(fs::file_size(file)));
+            return real.flush_file(file);
+        },
+        [&](const fs::path& folder) {
+            calls.push_back("flush folder " + folder.filename().string());
+            return real.flush_folder(folder);
+        },
+        [&](const fs::path& from, const fs::path& to) {
+            calls.push_back("move " + from.parent_path().filename().string() + "/" + from.filename().string() +
+                            " to " + to.filename().string());
+            real.move(from, to);
+        },
+    };
+    vosca_replay::detail::write(target, tape, recording);
+    calls.push_back("returned");
+
+    const std::string size = std::to_string(vosca_replay::encode(tape).size());
+    EXPECT_EQ(calls, (std::vector<std::string>{"flush recording of " + size, "move x.vkr.tmp-0/recording to x.vkr",
+                                               "flush folder " + dir.path().filename().string(), "returned"}));
+    EXPECT_EQ(vosca_replay::read(target).changes.size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ReplayFile, ARecordingThatCannotBeFlushedLeavesTheTargetAndNoStaging) {
+    const auto target = dir / "x.vkr";
+    testing_support::write_file(target, "the player's older export");
+    const auto& real = vosca_replay::detail::system_commit();
+    bool moved = false;
+    const vosca_replay::detail::Commit failing{
+        [](const fs::path&) { return false; },
+        real.flush_folder,
+        [&](const fs::path& from, const fs::path& to) {
+            moved = true;
+            real.move(from, to);
+        },
+    };
+    try {
+        vosca_replay::detail::write(target, {.arcade = true, .duration = 60}, failing);
+        ADD_FAILURE() << "the write succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Cannot save the replay. Check available space.");
+    }
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(testing_support::read_file(target), "the player's older export");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST(ReportedRun, ShipAndDifficultyComeFromTheQueueFolderName) {
     const struct {
         const char* folder;

@@ -11,6 +11,7 @@
 
 #include "fixtures/replays.h"
 #include "online/service_address.h"
+#include "shell/scratch.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 
@@ -134,10 +135,17 @@ TEST(ImportFolder, ATakenNameIsNeverReused) {
     testing_support::write_file(dir / "replay-import-7" / "theirs.vkr", "someone else's");
     testing_support::write_file(dir / "replay-import-8", "a file in the way");
     std::uint64_t next = 7;
-    const auto folder = setup::create_import_folder(dir.path(), [&] { return next++; });
-    EXPECT_EQ(folder, dir / "replay-import-9");
-    EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_TRUE(fs::is_empty(folder));
+    {
+        const auto held = setup::create_import_folder(dir.path(), [&] { return next++; });
+        const fs::path folder = held->path();
+        EXPECT_EQ(folder, dir / "replay-import-9");
+        ASSERT_TRUE(fs::is_directory(folder));
+        // Held: only its lock file is in it, and a clean-up leaves it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        setup::remove_abandoned_scratch(dir.path());
+        EXPECT_TRUE(fs::is_directory(folder));
+    }
+    EXPECT_FALSE(fs::exists(dir / "replay-import-9")) << "the last owner removes it";
 }
 
 TEST(OnlineReplayPath, NamesTheFileAfterPilotAndScore) {

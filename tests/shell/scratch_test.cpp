@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "import/ps_disc.h"
+#include "online/replay_file.h"
 #include "shell/preferences.h"
 #include "support/scratch_child.h"
 #include "support/temp_dir.h"
@@ -28,29 +30,166 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 TEST(Scratch, NamesTheCleanUpLooksAt) {
+    using setup::ScratchKind;
+    using setup::ScratchPlace;
     struct Case {
         const char* name;
-        setup::ScratchKind kind;
+        ScratchPlace place;
+        ScratchKind kind;
     };
+    const ScratchPlace data = ScratchPlace::data_folder;
     const Case cases[] = {
-        {"import-123", setup::ScratchKind::folder},
-        {"arcade-import-4000000000", setup::ScratchKind::folder},
-        {".settings-reset-98765", setup::ScratchKind::folder},
-        {"import-a1B2", setup::ScratchKind::none},
-        {"settings.ini.123456.new", setup::ScratchKind::file},
-        {"launcher.ini.1.new", setup::ScratchKind::file},
-        {"import-", setup::ScratchKind::none},
-        {"import-1 copy", setup::ScratchKind::none},
-        {"import-../x", setup::ScratchKind::none},
-        {"Import-1", setup::ScratchKind::none},
-        {"settings.ini", setup::ScratchKind::none},
-        {"settings.ini.new", setup::ScratchKind::none},
-        {".1.new", setup::ScratchKind::none},
-        {"notes.12a.new", setup::ScratchKind::none},
-        {"settings.ini.12.new.txt", setup::ScratchKind::none},
-        {"Saturn", setup::ScratchKind::none},
+        {"import-123", data, ScratchKind::folder},
+        {"arcade-import-4000000000", data, ScratchKind::folder},
+        {".settings-reset-98765", data, ScratchKind::folder},
+        {"ps1-import-4294967295", data, ScratchKind::folder},
+        {"replay-import-1234567890123", data, ScratchKind::folder},
+        {"launcher-update-77", data, ScratchKind::folder},
+        {"import-a1B2", data, ScratchKind::none},
+        {"settings.ini.123456.new", data, ScratchKind::file},
+        {"launcher.ini.1.new", data, ScratchKind::file},
+        {"import-", data, ScratchKind::none},
+        {"ps1-import-", data, ScratchKind::none},
+        {"launcher-update-1.zip", data, ScratchKind::none},
+        {"import-1 copy", data, ScratchKind::none},
+        {"import-../x", data, ScratchKind::none},
+        {"Import-1", data, ScratchKind::none},
+        {"settings.ini", data, ScratchKind::none},
+        {"settings.ini.new", data, ScratchKind::none},
+        {".1.new", data, ScratchKind::none},
+        {"notes.12a.new", data, ScratchKind::none},
+        {"settings.ini.12.new.txt", data, ScratchKind::none},
+        {"Saturn", data, ScratchKind::none},
+        // Names that are scratch only in their own place.
+        {"12345", data, ScratchKind::none},
+        {"12345", ScratchPlace::ship_image, ScratchKind::folder},
+        {"imra.iso", ScratchPlace::ship_image, ScratchKind::none},
+        {"1a", ScratchPlace::ship_image, ScratchKind::none},
+        {"x.vkr.tmp-0", data, ScratchKind::none},
+        {"x.vkr.tmp-0", ScratchPlace::replay_folder, ScratchKind::folder},
+        {"Online - Ace - 1,200.vkr.tmp-100", ScratchPlace::replay_folder, ScratchKind::folder},
+        {".tmp-3", ScratchPlace::replay_folder, ScratchKind::none},
+        {"x.vkr.tmp-", ScratchPlace::replay_folder, ScratchKind::none},
+        {"x.vkr.tmp-1b", ScratchPlace::replay_folder, ScratchKind::none},
+        {"x.vkr", ScratchPlace::replay_folder, ScratchKind::none},
+        {"import-1", ScratchPlace::replay_folder, ScratchKind::none},
+        {"authorization.98765.new", ScratchPlace::pilot_device, ScratchKind::file},
+        {"authorization", ScratchPlace::pilot_device, ScratchKind::none},
+        {"import-1", ScratchPlace::pilot_device, ScratchKind::none},
     };
-    for (const Case& c : cases) EXPECT_EQ(setup::scratch_kind(c.name), c.kind) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(setup::scratch_kind(c.name, c.place), c.kind) << c.name << " in place " << static_cast<int>(c.place);
+    }
+}
+
+TEST(Scratch, StartRemovesEveryKindAKilledLauncherLeftInItsPlaceAndNoLiveOne) {
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+
+    ScratchChild dead("hold-all", data, dir / "dead.txt");
+    const std::vector<std::string> dead_scratch = dead.wait_ready();
+    ASSERT_EQ(dead_scratch.size(), 6u);
+    write_file(data / dead_scratch[1] / "imra.bin", std::string(2048, 'i'));
+    ASSERT_TRUE(dead.kill());
+    ScratchChild live("hold-all", data, dir / "live.txt");
+    const std::vector<std::string> live_scratch = live.wait_ready();
+    ASSERT_EQ(live_scratch.size(), 6u);
+
+    // Left with no lock at all, and the things around them that only look
+    // alike or that a hand-over left to the upgrade script.
+    const std::vector<std::string> unlocked = {
+        "ps1-import-9",
+        "replay-import-9",
+        "launcher-update-9",
+        "saturn-imra/9",
+        "replays/r/r.vkr.tmp-99",
+        "replays/online/0123456789abcdef0123456789abcdef/Online - Ace.vkr.tmp-0",
+        "pilot-devices/ABCD2345/authorization.9.new",
+    };
+    for (const std::string& name : unlocked) {
+        if (name.ends_with(".new")) {
+            write_file(data / name, "Authorization: Bearer 0");
+        } else {
+            write_file(data / name / "recording", "partial");
+        }
+    }
+    const std::vector<std::string> kept = {
+        "saturn-imra/imra.iso",
+        "saturn-imra/tables.txt",
+        "replays/r/r.vkr",
+        "replays/12345/old.vkr",
+        "replays/online/0123456789abcdef0123456789abcdef/Online - Ace.vkr",
+        "pilot-devices/ABCD2345/authorization",
+        "ps1-imra/imra.bin",
+        "12345/mine.txt",
+        "launcher-update-123456789/.keep",
+        "launcher-update-123456789/Vosca-Kelpa-Ostrevan-Edition-Windows-x64.exe",
+    };
+    for (const std::string& name : kept) write_file(data / name, "kept");
+
+    setup::remove_abandoned_scratch(data);
+
+    for (const std::string& name : dead_scratch) EXPECT_FALSE(fs::exists(data / name)) << name;
+    for (const std::string& name : unlocked) EXPECT_FALSE(fs::exists(data / name)) << name;
+    for (const std::string& name : live_scratch) EXPECT_TRUE(fs::exists(data / name)) << name;
+    for (const std::string& name : kept) EXPECT_EQ(read_file(data / name), "kept") << name;
+
+    ASSERT_TRUE(live.kill());
+    setup::remove_abandoned_scratch(data);
+    for (const std::string& name : live_scratch) EXPECT_FALSE(fs::exists(data / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
+}
+
+// Every entry whose name a scratch rule knows, anywhere under the data folder.
+std::vector<std::string> scratch_under(const fs::path& data) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("ps1-import-") || name.find(".tmp-") != std::string::npos || name == ".lock") {
+            found.push_back(fs::relative(entry.path(), data).generic_string());
+        }
+    }
+    return found;
+}
+
+TEST(Scratch, ReplayWritesAndShipImportsKilledAtAnyMomentLeaveWholeFilesAndNoScratchAfterTheStart) {
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const char* mode : {"replay", "ps1"}) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(std::string(mode) + " round " + std::to_string(round));
+            ScratchChild writer(mode, data, dir / (std::string(mode) + "-" + std::to_string(round)));
+            ASSERT_FALSE(writer.wait_ready().empty());
+            std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
+            ASSERT_TRUE(writer.kill());
+
+            setup::remove_abandoned_scratch(data);
+            EXPECT_EQ(scratch_under(data), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(names_in(data / "replays" / "r"), std::vector<std::string>{"r.vkr"});
+    EXPECT_EQ(vosca_replay::read(data / "replays" / "r" / "r.vkr").changes.size(), 500u);
+    EXPECT_TRUE(ps_disc::installed(data / "ps1-imra"));
+    EXPECT_EQ(names_in(data / "ps1-imra"), (std::vector<std::string>{"imra-select.bin", "imra-web.bin", "imra.bin"}));
+}
+
+// A download must not go on writing into a folder nobody owns any more.
+TEST(Scratch, CurlEndsWithItsLauncherWhenTheLauncherIsKilled) {
+    testing_support::TempDir dir;
+    ScratchChild launcher("curl", dir.path(), dir / "curl.txt");
+    const std::vector<std::string> lines = launcher.wait_ready();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::uint64_t curl = std::stoull(lines[0]);
+    ASSERT_TRUE(testing_support::process_running(curl));
+
+    ASSERT_TRUE(launcher.kill());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (testing_support::process_running(curl) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(testing_support::process_running(curl)) << "curl outlived its launcher by a second";
 }
 
 TEST(Scratch, StartRemovesWhatAKilledLauncherLeftAndKeepsALiveOne) {

@@ -2,8 +2,13 @@
 // A stand-in launcher process (tests/shell/scratch_child) that takes scratch
 // in a data folder, says so through a marker file, and waits to be killed.
 // Modes: "hold" (a staging folder and a safe write's temporary file, held),
-// "save" (saves settings.ini back to back), "reset" (a settings reset that
-// stops between its two replacements).
+// "hold-all" (one held piece of every other kind, each in its place), "save"
+// (saves settings.ini back to back), "replay" and "ps1" (a library replay
+// write and a PlayStation import, back to back), "reset" (a settings reset
+// that stops between its two replacements), "curl" (a curl started the
+// launcher's way; the marker gives its process id). The child program
+// (tests/shell/scratch_child/scratch_child.cpp) describes them in full.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,5 +39,9 @@ private:
     std::filesystem::path marker_;
     std::unique_ptr<SDL_Process, Destroy> process_;
 };
+
+// Whether the process of that id still runs (one that ended but was not yet
+// reaped by its parent counts as ended).
+bool process_running(std::uint64_t pid);
 
 }  // namespace testing_support

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/scratch.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 
@@ -368,6 +369,46 @@ TEST_F(LauncherUpdateTest, AHungUpgradeScriptFailsAndKeepsItsScratch) {
     EXPECT_TRUE(update.package);
     // The script may still be at work in its folder.
     EXPECT_EQ(scratch_folders().size(), 1u);
+}
+
+// Closing the launcher while the upgrade script runs must not pull the
+// package from under the script; a folder nothing was handed from still goes.
+TEST_F(LauncherUpdateTest, ClosingDuringTheHandOffLeavesThePackageToTheScriptOnly) {
+    offer();
+    service.reply("GET", package_path, {.body = package_bytes});
+    {
+        // No script to hand over to: nothing was handed, nothing stays.
+        fs::remove(install / "upgrade.ps1");
+        auto owned = std::make_unique<LauncherUpdate>(data.path(), install.path());
+        ASSERT_TRUE(settled(*owned));
+        owned->upgrade();
+        ASSERT_TRUE(poll_until(*owned, [&] { return owned->state != LauncherUpdate::downloading; }));
+        ASSERT_EQ(owned->state, LauncherUpdate::installing);
+        owned.reset();
+        EXPECT_TRUE(scratch_folders().empty());
+    }
+
+    // Says it runs, then reads the package once the launcher has closed.
+    write_file(install / "upgrade.ps1",
+               ": > \"$1/started\"\nsleep 1\n"
+               "if cat \"$2\" > \"$1/read.part\"; then mv \"$1/read.part\" \"$1/read-later\"; "
+               "else echo missing > \"$1/read-later\"; fi\n");
+    auto owned = std::make_unique<LauncherUpdate>(data.path(), install.path());
+    ASSERT_TRUE(settled(*owned));
+    owned->upgrade();
+    ASSERT_TRUE(poll_until(*owned, [&] { return fs::exists(install / "started") || owned->state >= LauncherUpdate::failed; }));
+    ASSERT_EQ(owned->state, LauncherUpdate::installing);
+    const auto closing = SDL_GetTicks();
+    owned.reset();
+    EXPECT_LT(SDL_GetTicks() - closing, 2000u) << "the close waits for no script";
+    EXPECT_EQ(scratch_folders().size(), 1u);
+    // Nor does the clean-up of a launcher started meanwhile take it.
+    setup::remove_abandoned_scratch(data.path());
+    EXPECT_EQ(scratch_folders().size(), 1u);
+
+    const std::uint64_t end = SDL_GetTicks() + 15000;
+    while (!fs::exists(install / "read-later") && SDL_GetTicks() < end) SDL_Delay(20);
+    EXPECT_EQ(read_file(install / "read-later"), package_bytes) << "the script found no package";
 }
 
 TEST_F(LauncherUpdateTest, AnInstallStateWithoutItsTaskFailsPlainly) {
