@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "import/file_stamp.h"
+#include "import/file_sync.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
-#include "import/saturn_tracks.h"
 
 namespace fs = std::filesystem;
 
@@ -167,7 +167,7 @@ std::uint64_t image_size(std::uint64_t track_bytes) {
 }
 
 void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::function<std::uint32_t()>& draw,
-                    const disc::detail::Commit& commit) {
+                    const disc::Commit& commit) {
     const fs::path ship = data / "ps1-imra";
     const fs::path disc_folder = data / "disc";
     const fs::path out = data / "saturn-imra";
@@ -229,7 +229,7 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
 }
 
 void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::function<std::uint32_t()>& draw) {
-    prepare_saturn(data, progress, draw, disc::detail::system_commit());
+    prepare_saturn(data, progress, draw, disc::system_commit());
 }
 
 }  // namespace detail

@@ -7,7 +7,7 @@
 
 #include "import/progress.h"
 
-namespace disc::detail {
+namespace disc {
 struct Commit;
 }
 
@@ -41,7 +41,7 @@ std::uint64_t image_size(std::uint64_t track_bytes);
 void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& progress,
                     const std::function<std::uint32_t()>& draw);
 void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& progress,
-                    const std::function<std::uint32_t()>& draw, const disc::detail::Commit& commit);
+                    const std::function<std::uint32_t()>& draw, const disc::Commit& commit);
 
 }  // namespace detail
 

@@ -9,9 +9,9 @@
 
 #include "fixtures/ps_disc.h"
 #include "fixtures/saturn_disc.h"
+#include "import/file_sync.h"
 #include "import/ps_disc.h"
 #include "import/saturn_imra.h"
-#include "import/saturn_tracks.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -236,18 +236,18 @@ TEST(SaturnImraImage, ATrackShorterThanTheLastPatchIsRefused) {
 struct RecordedCommit {
     std::vector<std::string> calls;
     std::string failing;
-    disc::detail::Commit commit{
+    disc::Commit commit{
         [this](const fs::path& file) {
             calls.push_back("flush " + file.filename().string());
-            return file.filename() != failing && disc::detail::system_commit().flush_file(file);
+            return file.filename() != failing && disc::system_commit().flush_file(file);
         },
         [this](const fs::path& folder) {
             calls.push_back("flush folder " + folder.filename().string());
-            return disc::detail::system_commit().flush_folder(folder);
+            return disc::system_commit().flush_folder(folder);
         },
         [this](const fs::path& from, const fs::path& to) {
             calls.push_back("move " + from.filename().string() + " to " + to.parent_path().filename().string());
-            disc::detail::system_commit().move(from, to);
+            disc::system_commit().move(from, to);
         },
     };
 };
