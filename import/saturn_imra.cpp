@@ -8,10 +8,12 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "import/file_stamp.h"
+#include "import/file_sync.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
 #include "shell/scratch.h"
@@ -128,13 +130,14 @@ std::string hex(const char* bytes, std::size_t count) {
 
 void write_layout(const fs::path& data, const fs::path& staging, const std::array<char, 32>& shots,
                   const std::vector<char>& web) {
-    // Binary: the same bytes on every system, with no CR added before each LF on Windows.
-    std::ofstream tables(staging / "tables.txt", std::ios::binary | std::ios::trunc);
+    // Text mode, like the sheet below: the game program reads both as text
+    // files, so on Windows every line ends in a carriage return and a line feed.
+    std::ofstream tables(staging / "tables.txt", std::ios::trunc);
     tables << "ZEP:0606D0F0=0000000100000002,ZEP:0606D104=0009,ZEP:0606D10C=0001,ZEP:0606B0EC=0480,ZEP:06073C6C="
            << hex(shots.data(), shots.size()) << ",ZEP:41001000=" << hex(web.data(), web.size()) << '\n';
 
     std::ifstream in(data / "disc" / "game.cue");
-    std::ofstream cue(staging / "game.cue", std::ios::binary | std::ios::trunc);
+    std::ofstream cue(staging / "game.cue", std::ios::trunc);
     for (std::string line; std::getline(in, line);) {
         if (line == "FILE \"track01.bin\" BINARY") {
             cue << "FILE \"imra.iso\" BINARY\n";
@@ -164,7 +167,8 @@ std::uint64_t image_size(std::uint64_t track_bytes) {
     return size;
 }
 
-void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::function<std::uint32_t()>& draw) {
+void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::function<std::uint32_t()>& draw,
+                    const disc::Commit& commit) {
     const fs::path ship = data / "ps1-imra";
     const fs::path disc_folder = data / "disc";
     const fs::path out = data / "saturn-imra";
@@ -211,11 +215,29 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
         inputs.close();
         if (!inputs) throw std::runtime_error("Could not save the Saturn ship layout.");
     }
-    if (progress.cancel.load()) throw std::runtime_error(cancelled);
 
     // The stamps go last: a set interrupted while moving is never current.
-    for (const char* name : {"imra.iso", "tables.txt", "game.cue", "inputs.txt"})
-        fs::rename(staging / name, out / name);
+    const std::array<const char*, 4> names{"imra.iso", "tables.txt", "game.cue", "inputs.txt"};
+    // Every file's bytes reach the disk before its name replaces the older
+    // set's, so a power cut never leaves a current-looking set of empty files.
+    for (const char* name : names) {
+        if (!commit.flush_file(staging / name)) {
+            throw std::runtime_error(std::string_view(name) == "imra.iso" ? "Could not save the Saturn ship image."
+                                                                          : "Could not save the Saturn ship layout.");
+        }
+    }
+    if (progress.cancel.load()) throw std::runtime_error(cancelled);
+
+    for (const char* name : names) commit.move(staging / name, out / name);
+    // The names are durable before the game is started with them. A failed
+    // folder flush loses nothing now: the files are in place, and a set lost
+    // to a power cut is rebuilt by the next start.
+    commit.flush_folder(out);
+    commit.flush_folder(data);
+}
+
+void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::function<std::uint32_t()>& draw) {
+    prepare_saturn(data, progress, draw, disc::system_commit());
 }
 
 }  // namespace detail

@@ -7,13 +7,18 @@
 
 #include "import/progress.h"
 
+namespace disc {
+struct Commit;
+}
+
 namespace imra {
 
 // Makes sure "saturn-imra" holds the image, "tables.txt" (its first line is
 // the patch line passed to the game after "--cheat") and "game.cue", built
 // from the installed Saturn disc and "ps1-imra" when missing or out of date.
 // "inputs.txt" beside them holds the size and time of each file they were
-// made from, so that a re-imported track or ship file rebuilds them.
+// made from, so that a re-imported track or ship file rebuilds them. A set
+// it builds is on the storage device, names included, before it returns.
 // Honours `progress.cancel` (read once per sector and once before the files
 // are moved in; nothing is written to the record); throws a
 // std::runtime_error with the player's sentence on failure, or lets a
@@ -29,9 +34,14 @@ namespace detail {
 // when the image would end before the last patch does.
 std::uint64_t image_size(std::uint64_t track_bytes);
 
-// `prepare_saturn` with the staging folder's number drawn from `draw`.
+// `prepare_saturn` with the staging folder's number drawn from `draw`, and
+// the finished files made durable and moved in through `commit`: each file is
+// flushed before any is moved, "saturn-imra" and the data folder after the
+// moves, all before the return that lets the game start with them.
 void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& progress,
                     const std::function<std::uint32_t()>& draw);
+void prepare_saturn(const std::filesystem::path& data_folder, disc::Progress& progress,
+                    const std::function<std::uint32_t()>& draw, const disc::Commit& commit);
 
 }  // namespace detail
 

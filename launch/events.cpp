@@ -58,7 +58,7 @@ void Wizard::handle_event(const SDL_Event& event) {
     const bool close_request =
         event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && event.window.windowID == SDL_GetWindowID(window);
     if (event.type == SDL_EVENT_QUIT || close_request) {
-        if (!dialog_open() && save_options()) {
+        if (!dialog_open() && save_options_to_quit()) {
             quit_requested = true;
             import_progress.cancel.exchange(true);
         }

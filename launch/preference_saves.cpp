@@ -27,6 +27,9 @@ void Wizard::save_preference(const char* section, const char* key, const char* v
         copy.save();
         settings_ini = std::move(copy);
         error_text.clear();
+        // The live store is written, with any page choice a refused quit left
+        // on it: the next quit request tries the page's save afresh.
+        quit_refusal = QuitRefusal::none;
     } catch (const std::exception& error) {
         error_text = error.what();
     }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "shell/vocabularies.h"
 #include "shell/wizard.h"
@@ -124,6 +125,8 @@ void Wizard::show_page(Page next) {
 }
 
 bool Wizard::save_options() {
+    // Any successful save ends a refused quit; the failure below restores it.
+    const QuitRefusal refusal = std::exchange(quit_refusal, QuitRefusal::none);
     try {
         if (page == Page::graphics) {
             settings_ini.set("display", "vsync", vsync_names[static_cast<std::size_t>(vsync)]);
@@ -191,8 +194,19 @@ bool Wizard::save_options() {
         return true;
     } catch (const std::exception& error) {
         error_text = error.what();
+        quit_refusal = refusal;
         return false;
     }
+}
+
+bool Wizard::save_options_to_quit() {
+    if (save_options()) return true;
+    // The player asked again after seeing why the first request was refused:
+    // a settings file that cannot be written must not keep the launcher open
+    // for ever. What the file already holds stays as it is.
+    if (quit_refusal == QuitRefusal::earlier) return true;
+    quit_refusal = QuitRefusal::this_pass;
+    return false;
 }
 
 void Wizard::load_choices() {

@@ -87,6 +87,11 @@ public:
     // --- Page navigation and page choices (shell/navigation.cpp) ---
     void show_page(Page page);
     bool save_options();
+    // save_options for a quit or close request. A request refused because the
+    // choices could not be saved shows why; the next one, with no successful
+    // save in between, is accepted all the same, dropping only those choices,
+    // so the player can always close the launcher.
+    bool save_options_to_quit();
     void load_choices();
     void refresh_next_extend_choice();
     void sync_play_edition();
@@ -357,6 +362,11 @@ public:
     bool arcade_installed = false;
     bool imra_installed = false;
     bool quit_requested = false;
+    // A quit or close request refused by a failed save, in the pass that took
+    // it or an earlier one. The window's close button sends a close request
+    // and a quit in one pass: they are one request. A successful save clears it.
+    enum class QuitRefusal { none, this_pass, earlier };
+    QuitRefusal quit_refusal = QuitRefusal::none;
     std::string error_text;
     std::string info_text;
 

@@ -37,6 +37,8 @@ FrameLoop::Pass Wizard::run_pass(FrameLoop& loop, SDL_Texture* logo) {
         }
         ImGui_ImplSDL3_ProcessEvent(&event);
     }
+    // Every request of this pass has been answered: a later one is the player's next.
+    if (quit_refusal == QuitRefusal::this_pass) quit_refusal = QuitRefusal::earlier;
     capturing = capture_control >= 0 || quick_setup.step >= 0;
 
     update.poll(SDL_GetTicks());

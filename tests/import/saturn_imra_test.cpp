@@ -9,6 +9,7 @@
 
 #include "fixtures/ps_disc.h"
 #include "fixtures/saturn_disc.h"
+#include "import/file_sync.h"
 #include "import/ps_disc.h"
 #include "import/saturn_imra.h"
 #include "support/temp_dir.h"
@@ -86,6 +87,18 @@ std::string expected_sheet() {
     return text;
 }
 
+// The text of a file the game program reads as text: each line's carriage
+// return, which Windows writes before the line feed, is dropped. The bytes
+// of each system are pinned by saturn_imra_posix_test and _windows_test.
+std::string as_text(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text += bytes[i];
+    }
+    return text;
+}
+
 std::vector<fs::file_time_type> times(const fs::path& folder) {
     std::vector<fs::file_time_type> found;
     for (const auto& name : outputs) found.push_back(fs::last_write_time(folder / name));
@@ -114,9 +127,9 @@ TEST(SaturnImraImage, BuildsTheImageThePatchLineAndTheSheet) {
         "ZEP:0606D0F0=0000000100000002,ZEP:0606D104=0009,ZEP:0606D10C=0001,ZEP:0606B0EC=0480,"
         "ZEP:06073C6C=" +
         hex(shots) + ",ZEP:41001000=" + hex(read_file(data / "ps1-imra" / "imra-web.bin")) + "\n";
-    EXPECT_EQ(read_file(out / "tables.txt"), line);
+    EXPECT_EQ(as_text(read_file(out / "tables.txt")), line);
     EXPECT_EQ(line.size(), 97u + 64 + 14 + 2 * 160 + 1);
-    EXPECT_EQ(read_file(out / "game.cue"), expected_sheet());
+    EXPECT_EQ(as_text(read_file(out / "game.cue")), expected_sheet());
     EXPECT_EQ(entries(out), 4u) << "the three files and their inputs' stamps, no staging folder";
 }
 
@@ -216,6 +229,93 @@ TEST(SaturnImraImage, ATrackShorterThanTheLastPatchIsRefused) {
     EXPECT_EQ(imra::detail::image_size(3109 * 2352 + 2351), 3109u * 2048) << "a partial sector is dropped";
     EXPECT_EQ(sentence([] { imra::detail::image_size(3109 * 2352 - 1); }), "Cannot copy the Saturn data track.");
     EXPECT_EQ(sentence([] { imra::detail::image_size(7 * 2352); }), "Cannot copy the Saturn data track.");
+}
+
+// The steps by which a finished set replaces the installed one, recorded in
+// order; `failing` names a file whose flush fails.
+struct RecordedCommit {
+    std::vector<std::string> calls;
+    std::string failing;
+    disc::Commit commit{
+        [this](const fs::path& file) {
+            calls.push_back("flush " + file.filename().string());
+            return file.filename() != failing && disc::system_commit().flush_file(file);
+        },
+        [this](const fs::path& folder) {
+            calls.push_back("flush folder " + folder.filename().string());
+            return disc::system_commit().flush_folder(folder);
+        },
+        [this](const fs::path& from, const fs::path& to) {
+            calls.push_back("move " + from.filename().string() + " to " + to.parent_path().filename().string());
+            disc::system_commit().move(from, to);
+        },
+    };
+};
+
+// A power cut may keep any prefix of the writes: every file's bytes must be
+// on the disk before the names that the up-to-date test trusts replace the
+// older set, and the new names before the game is started with them.
+TEST(SaturnImraImage, FilesAreFlushedBeforeTheyAreMovedAndTheFoldersBeforeTheReturn) {
+    TempDir root;
+    const fs::path data = root / "data";
+    install(data);
+    RecordedCommit recording;
+    disc::Progress progress;
+    const auto number = [] { return 5u; };
+    imra::detail::prepare_saturn(data, progress, number, recording.commit);
+    recording.calls.push_back("return");  // the launch starts the game from here on
+
+    const std::vector<std::string> expected{
+        "flush imra.iso",
+        "flush tables.txt",
+        "flush game.cue",
+        "flush inputs.txt",
+        "move imra.iso to saturn-imra",
+        "move tables.txt to saturn-imra",
+        "move game.cue to saturn-imra",
+        "move inputs.txt to saturn-imra",
+        "flush folder saturn-imra",
+        "flush folder data",
+        "return",
+    };
+    EXPECT_EQ(recording.calls, expected);
+    EXPECT_EQ(entries(data / "saturn-imra"), 4u);
+
+    // A current set is left alone: nothing is flushed or moved again.
+    RecordedCommit again;
+    imra::detail::prepare_saturn(data, progress, number, again.commit);
+    EXPECT_TRUE(again.calls.empty());
+}
+
+TEST(SaturnImraImage, AFileThatCannotBeFlushedLeavesTheEarlierSetAndStartsNothing) {
+    const struct {
+        const char* file;
+        const char* sentence;
+    } cases[] = {
+        {"imra.iso", "Could not save the Saturn ship image."},
+        {"tables.txt", "Could not save the Saturn ship layout."},
+        {"game.cue", "Could not save the Saturn ship layout."},
+        {"inputs.txt", "Could not save the Saturn ship layout."},
+    };
+    TempDir data;
+    install(data.path());
+    const fs::path out = data / "saturn-imra";
+    prepare(data.path());
+    const std::string line = read_file(out / "tables.txt");
+    fs::remove(out / "inputs.txt");  // the set is out of date: the next call rebuilds it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RecordedCommit recording;
+        recording.failing = c.file;
+        disc::Progress progress;
+        const auto number = [] { return 7u; };
+        EXPECT_EQ(sentence([&] { imra::detail::prepare_saturn(data.path(), progress, number, recording.commit); }),
+                  c.sentence);
+        for (const std::string& call : recording.calls) EXPECT_NE(call.rfind("move ", 0), 0u) << call;
+        EXPECT_EQ(read_file(out / "tables.txt"), line);
+        EXPECT_FALSE(fs::exists(out / "inputs.txt"));
+        EXPECT_EQ(entries(out), 3u) << "no staging folder stays";
+    }
 }
 
 }  // namespace

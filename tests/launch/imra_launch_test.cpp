@@ -37,7 +37,7 @@ TEST_F(ImraLaunch, AWatchedReplayWithTheShipStartsFromThePreparedImage) {
 
     std::string line = read_file(data / "saturn-imra" / "tables.txt");
     ASSERT_FALSE(line.empty());
-    line.pop_back();  // the line end
+    line.erase(line.find_first_of("\r\n"));  // the line end, CR LF on Windows
     const auto args = report().args;
     ASSERT_GE(args.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(args.end() - 3, args.end()),
