@@ -57,32 +57,29 @@ void check(const std::string& content, bool launcher) {
         }
     }
 
-    // The player's lines in order; a line that is not found must be a key
-    // line; every line of the new text that is not the player's is the
-    // reset's own.
+    // The player's lines in order, with nothing between them but the
+    // reset's own lines: a line of the player's that is not next is gone,
+    // and must be a key line.
     const std::vector<std::string> before = raw_lines(content);
     const std::vector<std::string> after = raw_lines(text);
-    std::vector<bool> matched(after.size(), false);
+    // An unended last line gets an ending: "\n" after a lone CR, else the
+    // new text's own.
+    const auto same = [&](const std::string& out, const std::string& line) {
+        if (out == line) return true;
+        if (line.back() == '\n') return false;
+        return out == line + eol || (line.back() == '\r' && crlf && out == line + "\n");
+    };
     std::size_t next = 0;
     for (const std::string& line : before) {
-        const bool ended = line.back() == '\n';
         std::size_t at = next;
-        // An unended last line gets an ending: "\n" after a lone CR, else
-        // the new text's own.
-        while (at < after.size() &&
-               !(ended ? after[at] == line
-                       : after[at] == line || after[at] == line + eol ||
-                             (line.back() == '\r' && crlf && after[at] == line + "\n"))) {
-            ++at;
-        }
-        if (at == after.size()) {
+        while (at < after.size() && own.count(after[at]) > 0 && !same(after[at], line)) ++at;
+        if (at < after.size() && same(after[at], line)) {
+            next = at + 1;
+        } else {
             FUZZ_CHECK(key_line(line));
-            continue;
         }
-        matched[at] = true;
-        next = at + 1;
     }
-    for (std::size_t i = 0; i < after.size(); ++i) FUZZ_CHECK(matched[i] || own.count(after[i]) > 0);
+    for (std::size_t i = next; i < after.size(); ++i) FUZZ_CHECK(own.count(after[i]) > 0);
 
     // What the store reads.
     const setup::Preferences::Sections old_values = read_back(content);
