@@ -30,9 +30,8 @@ namespace fs = std::filesystem;
     throw fs::filesystem_error("cannot read the chosen location", path, error);
 }
 
-// Which importer a path the player gave without saying what it is belongs to.
-// Throws fs::filesystem_error when the path or the folder's listing cannot be
-// read for another reason than absence.
+}  // namespace
+
 Game detect_kind(const fs::path& path) {
     if (ps_disc::recognizes(path)) return Game::imra;
 
@@ -59,6 +58,8 @@ Game detect_kind(const fs::path& path) {
     if (error) cannot_read(path, error);
     return Game::saturn;
 }
+
+namespace {
 
 const char* success_line(Game kind, bool japanese) {
     switch (kind) {

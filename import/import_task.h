@@ -24,4 +24,11 @@ struct ImportOrder {
 // replaced by one fixed sentence. Writes only `progress`, through the importer.
 ImportResult run_import(ImportOrder order, disc::Progress& progress);
 
+// Which importer a path the player gave without saying what it is belongs to:
+// Imra for a PlayStation disc image, arcade for a set ZIP or a folder holding
+// the set or one of its ZIPs, else Saturn (a missing path too). Throws
+// std::filesystem::filesystem_error when the path or the folder's listing
+// cannot be read for another reason than absence.
+Game detect_kind(const std::filesystem::path& path);
+
 }  // namespace setup

@@ -37,16 +37,6 @@ constexpr std::uint64_t image_minimum = 3046 * user_data + 640 + cells_size;
 const char* const cancelled = "Import cancelled.";
 const char* const cannot_copy = "Cannot copy the Saturn data track.";
 
-// Removes the staging folder on every way out, success included; created
-// only for a folder this call made.
-struct Cleanup {
-    fs::path folder;
-    ~Cleanup() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-};
-
 std::vector<char> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("Cannot read ship data.");
@@ -74,6 +64,10 @@ bool regular_of_size(const fs::path& path, std::uint64_t minimum, std::uint64_t 
     return exact ? size == exact : size >= minimum;
 }
 
+}  // namespace
+
+namespace detail {
+
 bool up_to_date(const fs::path& out, std::uint64_t image_size, const std::string& stamps) {
     if (!regular_of_size(out / "imra.iso", 0, image_size) || !regular_of_size(out / "game.cue", 1) ||
         !regular_of_size(out / "tables.txt", 1)) {
@@ -83,6 +77,10 @@ bool up_to_date(const fs::path& out, std::uint64_t image_size, const std::string
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return in && saved == stamps;
 }
+
+}  // namespace detail
+
+namespace {
 
 void copy_track(const fs::path& track, const fs::path& image, std::uint64_t image_size, disc::Progress& progress) {
     std::ifstream in(track, std::ios::binary);
@@ -128,6 +126,10 @@ std::string hex(const char* bytes, std::size_t count) {
     return text;
 }
 
+}  // namespace
+
+namespace detail {
+
 void write_layout(const fs::path& data, const fs::path& staging, const std::array<char, 32>& shots,
                   const std::vector<char>& web) {
     // Text mode, like the sheet below: the game program reads both as text
@@ -154,10 +156,6 @@ void write_layout(const fs::path& data, const fs::path& staging, const std::arra
     cue.close();
     if (!read_whole || !tables || !cue) throw std::runtime_error("Could not save the Saturn ship layout.");
 }
-
-}  // namespace
-
-namespace detail {
 
 std::uint64_t image_size(std::uint64_t track_bytes) {
     const std::uint64_t size = track_bytes / raw_sector * user_data;

@@ -1,9 +1,12 @@
 #pragma once
 // The Saturn image with the extra ship, Imra, prepared in the data folder's
 // "saturn-imra" before a Saturn start with the extra ship.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "import/progress.h"
 
@@ -33,6 +36,18 @@ namespace detail {
 // sectors as 2048 bytes each. Throws "Cannot copy the Saturn data track."
 // when the image would end before the last patch does.
 std::uint64_t image_size(std::uint64_t track_bytes);
+
+// Whether "saturn-imra" (`out`) holds an image of `image_size` bytes, a
+// non-empty "game.cue" and "tables.txt", and an "inputs.txt" of exactly
+// `stamps`.
+bool up_to_date(const std::filesystem::path& out, std::uint64_t image_size, const std::string& stamps);
+
+// Writes "tables.txt" (the patch line with the shot patterns and the web
+// ship) and "game.cue" (the installed disc's sheet pointed at the image and
+// at the disc's own audio tracks) into `staging`. Throws "Could not save the
+// Saturn ship layout." when either cannot be written whole.
+void write_layout(const std::filesystem::path& data, const std::filesystem::path& staging,
+                  const std::array<char, 32>& shots, const std::vector<char>& web);
 
 // `prepare_saturn` with the staging folder's number drawn from `draw`, and
 // the finished files made durable and moved in through `commit`: each file is

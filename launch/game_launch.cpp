@@ -73,7 +73,8 @@ bool create_folders(const std::filesystem::path& folder, MadeFolders& made) {
     return !error;
 }
 
-// The first line of a text file without its line end; empty when unreadable.
+}  // namespace
+
 std::string first_line(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string line;
@@ -81,6 +82,8 @@ std::string first_line(const std::filesystem::path& file) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
+
+namespace {
 
 bool practise_valid(const GameStartRequest& request) {
     const auto& p = request.practise;

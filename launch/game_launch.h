@@ -86,4 +86,8 @@ struct EnvironmentStep {
 // not made.
 EnvironmentStep prepare_game_environment(SDL_Environment* copy, const GameEnvironment& values);
 
+// The first line of a text file without its line end; empty when unreadable.
+// The Imra start passes that of "saturn-imra/tables.txt" after "--cheat".
+std::string first_line(const std::filesystem::path& file);
+
 }  // namespace setup

@@ -90,10 +90,14 @@ std::pair<std::string, std::string> transfer_http(std::vector<std::string> argum
     // The pipe can close a moment before curl has exited.
     SDL_WaitProcess(process.get(), true, nullptr);
     const int code = curl_exit_code(process.get());
-    if (code != 0 || out.bytes.size() <= 2) throw RetryTransfer(unreachable);
+    if (code != 0) throw RetryTransfer(unreachable);
+    return split_curl_output(out.bytes);
+}
 
-    const std::size_t split = out.bytes.size() - 3;
-    return {out.bytes.substr(split), out.bytes.substr(0, split)};
+std::pair<std::string, std::string> split_curl_output(const std::string& output) {
+    if (output.size() <= 2) throw RetryTransfer(unreachable);
+    const std::size_t split = output.size() - 3;
+    return {output.substr(split), output.substr(0, split)};
 }
 
 std::string answer_for_status(const std::string& status, std::string body) {

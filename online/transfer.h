@@ -45,6 +45,12 @@ std::vector<std::string> curl_arguments(const std::string& program, const std::v
 std::pair<std::string, std::string> transfer_http(std::vector<std::string> arguments, std::uint64_t max_bytes,
                                                   std::uint32_t max_seconds);
 
+// curl's output of a transfer that ended well, as (status, body): the last
+// three bytes, which "--write-out" puts after the body, and the bytes before
+// them. Output of at most 2 bytes throws RetryTransfer "Could not reach the
+// replay server. Please try again.".
+std::pair<std::string, std::string> split_curl_output(const std::string& output);
+
 // transfer_http with 90 seconds; the body of a "200" answer, every other
 // status as one of the three kinds of failure.
 std::string transfer(std::vector<std::string> arguments, std::uint64_t max_bytes);

@@ -159,9 +159,8 @@ Snapshot read_ini(const fs::path& file) {
 // The content without the catalogue's lines and, for "settings.ini", with the
 // default lines right under the first "[game]" and "[audio]" headers (or in
 // those sections appended at the end). Copied lines keep their bytes; added
-// lines take the file's own line ending.
-std::string without_overrides(const std::string& content, bool launcher) {
-    const std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+// lines, and the ending given to an unended last line before them, are `eol`.
+std::string rewritten(const std::string& content, bool launcher, std::string_view eol) {
     bool game_written = launcher;
     bool audio_written = launcher;
     std::string section;
@@ -170,7 +169,8 @@ std::string without_overrides(const std::string& content, bool launcher) {
     auto add = [&](bool& written, std::string_view header, const auto& defaults, bool with_header) {
         if (written) return;
         written = true;
-        if (!text.empty() && text.back() != '\n') text += eol;
+        // A lone CR that ends the last line is half of a CR LF already.
+        if (!text.empty() && text.back() != '\n') text += text.back() == '\r' && eol == "\r\n" ? "\n" : eol;
         if (with_header) {
             text += header;
             text += eol;
@@ -217,6 +217,25 @@ std::string without_overrides(const std::string& content, bool launcher) {
     add(audio_written, "[audio]", audio_defaults, true);
     return text;
 }
+
+}  // namespace
+
+namespace reset_detail {
+
+std::string without_overrides(const std::string& content, bool launcher) {
+    // Added lines end as the player's own lines do, judged on those lines as
+    // the reset leaves them: the lines it removes do not count, nor do its
+    // own, and an unended last line counts with the ending it is given (a
+    // lone CR there becomes CR LF). The next reset then sees the same
+    // lines, picks the same ending and changes nothing.
+    std::string text = rewritten(content, launcher, "\n");
+    if (text.find("\r\n") != std::string::npos) text = rewritten(content, launcher, "\r\n");
+    return text;
+}
+
+}  // namespace reset_detail
+
+namespace {
 
 struct Working {
     fs::path file;
@@ -322,10 +341,16 @@ bool recover(const fs::path& data_folder, const fs::path& folder) {
         const std::size_t i = static_cast<std::size_t>(line[0] - '0');
         std::string name = line.size() > 2 && line[1] == ' ' ? line.substr(2) : std::string();
         if (name.empty() && line.size() == 1 && i < 2) name = file_names[i];
-        if (!known_file(name) || std::find(copies.begin(), copies.end(), i) != copies.end()) continue;
+        // Each file and each copy once: a file named again would be settled
+        // by two pairs of copies, and a second start would undo the first.
+        const fs::path file = data_folder / name;
+        if (!known_file(name) || std::find(copies.begin(), copies.end(), i) != copies.end() ||
+            std::any_of(files.begin(), files.end(), [&](const Working& taken) { return taken.file == file; })) {
+            continue;
+        }
         copies.push_back(i);
         Working work;
-        work.file = data_folder / name;
+        work.file = file;
         const std::optional<std::string> next = read_copy(next_copy(folder, i));
         if (!next) return false;
         work.text = *next;
@@ -373,8 +398,8 @@ void reset_game_settings(const fs::path& data_folder) { reset_game_settings(data
 void reset_game_settings(const fs::path& data_folder, const ResetProbe& probe) {
     replace_settings_together(
         data_folder,
-        {{"settings.ini", [](const std::string& current) { return without_overrides(current, false); }},
-         {"launcher.ini", [](const std::string& current) { return without_overrides(current, true); }}},
+        {{"settings.ini", [](const std::string& current) { return reset_detail::without_overrides(current, false); }},
+         {"launcher.ini", [](const std::string& current) { return reset_detail::without_overrides(current, true); }}},
         probe);
 }
 

@@ -64,4 +64,13 @@ struct SettingsChange {
 void replace_settings_together(const std::filesystem::path& data_folder, const std::vector<SettingsChange>& changes,
                                const ResetProbe& probe = {});
 
+namespace reset_detail {
+
+// The reset's new text of one file's content ("" for a missing file);
+// `launcher` for "launcher.ini", which loses its two display overrides and
+// gets no default lines.
+std::string without_overrides(const std::string& content, bool launcher);
+
+}  // namespace reset_detail
+
 }  // namespace setup

@@ -9,7 +9,6 @@
 #include "update/launcher_update.h"
 
 namespace setup {
-namespace {
 
 // The script's reason for the player: its first line, without a byte-order
 // mark or the carriage return of a Windows line end.
@@ -22,8 +21,6 @@ std::string first_line_of(const std::filesystem::path& file) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     return line;
 }
-
-}  // namespace
 
 void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
                     std::shared_ptr<std::atomic<bool>> stop, std::uint64_t wait_limit_ms,

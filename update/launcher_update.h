@@ -109,6 +109,10 @@ void install_update(ReleasePackage package, std::filesystem::path scratch, std::
                     std::shared_ptr<std::atomic<bool>> stop = nullptr, std::uint64_t wait_limit_ms = 10ULL * 60 * 1000,
                     std::shared_ptr<std::atomic<bool>> handed = nullptr);
 
+// The upgrade script's reason in its "error.txt" (`file`): the first line
+// without a byte-order mark or trailing blanks and CR; empty when unreadable.
+std::string first_line_of(const std::filesystem::path& file);
+
 // The platform's half of the hand-off (update/update_tool_*.cpp): the
 // interpreter that runs the upgrade script, and this process's id.
 std::filesystem::path update_interpreter();

@@ -156,6 +156,43 @@ TEST(SettingsReset, RewritesSettingsLineByLine) {
     }
 }
 
+TEST(SettingsReset, ASecondResetChangesNothingWhateverTheLineEndings) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after_first;
+    };
+    const Case cases[] = {
+        {"LF", "[online]\nname = a\n[game]\nno_slowdown = true\n",
+         "[online]\nname = a\n[game]\narcade_difficulty = 4\nsaturn_difficulty = 5\n[audio]\nvolume = 85\n"},
+        {"CR LF", "[online]\r\nname = a\r\n[game]",
+         "[online]\r\nname = a\r\n[game]\r\narcade_difficulty = 4\r\nsaturn_difficulty = 5\r\n[audio]\r\n"
+         "volume = 85\r\n"},
+        // The unended last line's lone CR becomes a CR LF, so every added
+        // line takes CR LF at once.
+        {"lone CR on the last line", "[online]\nname = a\n[game]\r",
+         "[online]\nname = a\n[game]\r\narcade_difficulty = 4\r\nsaturn_difficulty = 5\r\n[audio]\r\n"
+         "volume = 85\r\n"},
+        {"lone CR only: one line to every reader", "[game]\rarcade_difficulty = 1\rname = a\r",
+         "[game]\rarcade_difficulty = 1\rname = a\r\n[game]\r\narcade_difficulty = 4\r\nsaturn_difficulty = 5\r\n"
+         "[audio]\r\nvolume = 85\r\n"},
+        {"mixed, CR LF only on a line the reset removes", "[display]\nvsync = 1\r\nkept = 2\n",
+         "[display]\nkept = 2\n" + reset_tail},
+        {"mixed, CR LF on a kept line", "[display]\r\nvsync = 1\nkept = 2\n[audio]\n",
+         "[display]\r\nkept = 2\n[audio]\nvolume = 85\r\n[game]\r\narcade_difficulty = 4\r\n"
+         "saturn_difficulty = 5\r\n"},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir data;
+        write_file(data / "settings.ini", c.before);
+        setup::reset_game_settings(data.path());
+        EXPECT_EQ(read_file(data / "settings.ini"), c.after_first) << c.name;
+        setup::reset_game_settings(data.path());
+        EXPECT_EQ(read_file(data / "settings.ini"), c.after_first) << c.name;
+        EXPECT_TRUE(reset_folders(data.path()).empty()) << c.name;
+    }
+}
+
 TEST(SettingsReset, MissingFilesGiveOnlyTheDefaultSettings) {
     testing_support::TempDir data;
     setup::reset_game_settings(data.path());
@@ -368,6 +405,23 @@ TEST(SettingsReset, AStartSettlesAResetKilledBetweenItsTwoReplacements) {
         EXPECT_EQ(read_file(data / "settings.ini"), c.settings_expected) << c.name;
         EXPECT_EQ(read_file(data / "launcher.ini"), c.launcher_expected) << c.name;
         EXPECT_TRUE(reset_folders(data).empty()) << c.name;
+    }
+}
+
+TEST(SettingsReset, AJournalNamingAFileTwiceIsSettledByItsFirstEntryOnly) {
+    testing_support::TempDir data;
+    const fs::path folder = data / ".settings-reset-7";
+    write_file(data / "settings.ini", "[game]\n");
+    write_file(folder / "journal", "0 settings.ini\n1 settings.ini\n");
+    write_file(folder / "0.next", "[game]\n");
+    write_file(folder / "0.previous", "[display]\nvsync = 1\n");
+    write_file(folder / "1.next", "[display]\nvsync = 1\n");
+    write_file(folder / "1.previous", "[other]\n");
+    // The file holds its first entry's new text: the set is settled, and
+    // stays so however often a start looks at it.
+    for (int start = 0; start < 2; ++start) {
+        setup::recover_settings_reset(data.path());
+        EXPECT_EQ(read_file(data / "settings.ini"), "[game]\n") << start;
     }
 }
 
