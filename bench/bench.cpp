@@ -65,7 +65,10 @@ std::string load_average() {
 }
 
 // Starts `argv` (an absolute program path first) with the environment plus
-// `extra`, its standard output into `output` (or discarded). Returns its pid.
+// `extra`, its standard output into `output` (or discarded) and its errors
+// into `errors`, shown when it fails. Returns its pid.
+const fs::path errors = fs::path(VOSCA_BENCH_DATA) / "child-errors.txt";
+
 pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& extra = {},
             const fs::path& output = "/dev/null") {
     std::vector<std::string> environment;
@@ -79,6 +82,7 @@ pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -100,7 +104,11 @@ double timed_command(const std::vector<std::string>& argv, const fs::path& outpu
     const double begin = seconds_now();
     const int code = wait_for(start(argv, extra, output));
     const double took = seconds_now() - begin;
-    if (code != 0) throw std::runtime_error(argv[0] + " failed with " + std::to_string(code));
+    if (code != 0) {
+        std::ifstream in(errors);
+        const std::string said(std::istreambuf_iterator<char>(in), {});
+        throw std::runtime_error(argv[0] + " failed with " + std::to_string(code) + ": " + said);
+    }
     return took;
 }
 
@@ -592,13 +600,13 @@ void scale_figures(const fs::path& data) {
                 frames = run.frames_ms.size();
             }
             std::printf("%s, %d entries (%zu frames a round; %s)\n", p.title, size, frames, scrolled.c_str());
-            std::printf("  listing:           %s\n", spread(listing, "ms", "%.3g").c_str());
-            std::printf("  median frame work: %s\n", spread(typical, "ms", "%.3g").c_str());
-            std::printf("  worst frame work:  %s\n", spread(worst, "ms", "%.3g").c_str());
+            std::printf("  listing:           %s\n", spread(listing, "ms", "%.1f").c_str());
+            std::printf("  median frame work: %s\n", spread(typical, "ms", "%.2f").c_str());
+            std::printf("  worst frame work:  %s\n", spread(worst, "ms", "%.2f").c_str());
             char line[400];
             const bool largest = size == p.sizes.back();
             std::snprintf(line, sizeof line,
-                          "%-34s listing %.3g ms, worst frame %.3g / %.3g / %.3g ms (min/median/max)  goal %s  %s",
+                          "%-34s listing %.1f ms, worst frame %.2f / %.2f / %.2f ms (min/median/max)  goal %s  %s",
                           (std::string(p.page) + "-" + std::to_string(size)).c_str(), median(listing),
                           *std::min_element(worst.begin(), worst.end()), median(worst),
                           *std::max_element(worst.begin(), worst.end()),

@@ -109,29 +109,30 @@ __attribute__((target("ssse3"), always_inline)) inline void schedule(__m128i (&w
 
 inline std::uint32_t rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-#define VK_SHA1_CHOOSE(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
-#define VK_SHA1_PARITY(b, c, d) ((b) ^ (c) ^ (d))
-#define VK_SHA1_MAJORITY(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
-#define VK_SHA1_F(t) ((t) < 20 ? 0 : (t) < 40 ? 1 : (t) < 60 ? 2 : 1)
-
-template <int f>
-__attribute__((always_inline)) inline std::uint32_t round_function(std::uint32_t b, std::uint32_t c,
-                                                                   std::uint32_t d) {
-    if constexpr (f == 0) return VK_SHA1_CHOOSE(b, c, d);
-    if constexpr (f == 1) return VK_SHA1_PARITY(b, c, d);
-    if constexpr (f == 2) return VK_SHA1_MAJORITY(b, c, d);
-    return 0;
-}
-
+// Round t on (a, b, c, d, e), renamed by t modulo 5. The word, the round
+// function and e are summed before rotl(a, 5), the one term that waits for
+// the round before, so the chain from round to round is a rotation and an
+// add. The choice is written as (b & c) + (d & ~b) and the majority as
+// (b & c) + (d & (b ^ c)): their halves never share a set bit, so adds join
+// them in any order, and BMI's andn does d & ~b in one step.
 template <int t>
 __attribute__((always_inline)) inline void scalar_round(std::uint32_t (&v)[5], const std::uint32_t* wk) {
-    // Round t works on (a, b, c, d, e) renamed by t modulo 5.
     std::uint32_t& a = v[(5 - t % 5) % 5];
     std::uint32_t& b = v[(6 - t % 5) % 5];
     std::uint32_t& c = v[(7 - t % 5) % 5];
     std::uint32_t& d = v[(8 - t % 5) % 5];
     std::uint32_t& e = v[(9 - t % 5) % 5];
-    e += rotl(a, 5) + round_function<VK_SHA1_F(t)>(b, c, d) + wk[t];
+    e += wk[t];
+    if constexpr (t < 20) {
+        e += c & b;
+        e += d & ~b;
+    } else if constexpr (t < 40 || t >= 60) {
+        e += b ^ c ^ d;
+    } else {
+        e += b & c;
+        e += d & (b ^ c);
+    }
+    e += rotl(a, 5);
     b = rotl(b, 30);
 }
 
@@ -181,11 +182,6 @@ __attribute__((target("ssse3"), always_inline)) inline void compress_scheduled_b
         for (int j = 0; j < 5; ++j) state[j] += v[j];
     }
 }
-
-#undef VK_SHA1_CHOOSE
-#undef VK_SHA1_PARITY
-#undef VK_SHA1_MAJORITY
-#undef VK_SHA1_F
 
 __attribute__((target("ssse3"))) void compress_ssse3(std::uint32_t* state, const unsigned char* data,
                                                      std::size_t blocks) {
