@@ -177,8 +177,7 @@ void report(const Pair& pair, const std::string& unit) {
     const double middle = median(ratios);
     std::snprintf(line, sizeof line, "%-34s ratio %.2f / %.2f / %.2f (min/median/max)  goal %s  %s", pair.name.c_str(),
                   *std::min_element(ratios.begin(), ratios.end()), middle,
-                  *std::max_element(ratios.begin(), ratios.end()), pair.goal.text().c_str(),
-                  pair.goal.verdict(middle));
+                  *std::max_element(ratios.begin(), ratios.end()), pair.goal.text().c_str(), pair.goal.verdict(middle));
     summarise(line);
 }
 
@@ -251,9 +250,9 @@ constexpr std::size_t speed_block = std::size_t{1} << 20;  // bytes hashed per m
 double openssl_speed(const fs::path& scratch, const std::string& capabilities) {
     std::vector<std::string> extra;
     if (!capabilities.empty()) extra.push_back(capabilities);
-    timed_command({"/usr/bin/openssl", "speed", "-evp", "sha1", "-bytes", std::to_string(speed_block), "-seconds", "1",
-                   "-mr"},
-                  scratch, extra);
+    timed_command(
+        {"/usr/bin/openssl", "speed", "-evp", "sha1", "-bytes", std::to_string(speed_block), "-seconds", "1", "-mr"},
+        scratch, extra);
     std::istringstream lines(read_text(scratch));
     for (std::string line; std::getline(lines, line);) {
         // "+F:<n>:sha1:<bytes per second>"
@@ -291,15 +290,15 @@ void sha1_figures(const fs::path& data) {
     write_file(message_file, message.data(), message.size());
     // The same bytes must give the same digest on every path, or the speeds compare nothing.
     const std::string expected = openssl_digests({message_file}, data / "openssl.out").front();
-    for (const auto path :
-         {disc::Sha1Path::best, disc::Sha1Path::without_sha_instructions, disc::Sha1Path::portable}) {
+    for (const auto path : {disc::Sha1Path::best, disc::Sha1Path::without_sha_instructions, disc::Sha1Path::portable}) {
         if (disc::sha1(message.data(), message.size(), path) != expected) {
             throw std::runtime_error("our SHA-1 differs from openssl's");
         }
     }
-    std::printf("in memory: 1 MiB messages for 1 s each side, bytes over the processor time used (as openssl "
-                "speed counts), ours in this process, openssl by `openssl speed -evp sha1 -bytes %zu -seconds 1`\n",
-                speed_block);
+    std::printf(
+        "in memory: 1 MiB messages for 1 s each side, bytes over the processor time used (as openssl "
+        "speed counts), ours in this process, openssl by `openssl speed -evp sha1 -bytes %zu -seconds 1`\n",
+        speed_block);
     std::printf("this processor %s the SHA instructions\n", disc::sha1_uses_cpu_instructions() ? "has" : "lacks");
     const fs::path scratch = data / "openssl-speed.out";
     const struct {
@@ -310,10 +309,16 @@ void sha1_figures(const fs::path& data) {
         Goal goal;
     } figures[] = {
         {"sha1-memory-sha-instructions", "openssl speed", disc::Sha1Path::best, "", {Goal::at_least, 0.95}},
-        {"sha1-memory-without-sha", "openssl speed with the SHA bit masked", disc::Sha1Path::without_sha_instructions,
-         openssl_without_sha, {Goal::at_least, 0.8}},
-        {"sha1-memory-plain-portable", "openssl speed with SHA and SSSE3 masked (its scalar code)",
-         disc::Sha1Path::portable, openssl_scalar, {Goal::at_least, 0.8}},
+        {"sha1-memory-without-sha",
+         "openssl speed with the SHA bit masked",
+         disc::Sha1Path::without_sha_instructions,
+         openssl_without_sha,
+         {Goal::at_least, 0.8}},
+        {"sha1-memory-plain-portable",
+         "openssl speed with SHA and SSSE3 masked (its scalar code)",
+         disc::Sha1Path::portable,
+         openssl_scalar,
+         {Goal::at_least, 0.8}},
     };
     for (const auto& f : figures) {
         const auto columns = interleave({[&] { return our_speed(message, f.path, expected); },
@@ -334,8 +339,12 @@ void sha1_figures(const fs::path& data) {
     if (read_text(ours_out).substr(0, 40) != file_digest) throw std::runtime_error("our file digest differs");
     const double megabytes = static_cast<double>(size) / 1e6;
     const auto columns =
-        interleave({[&] { return megabytes / timed_command({VOSCA_BENCH_CHILD, "sha1", file.string()}); },
-                    [&] { return megabytes / timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()}); }});
+        interleave({[&] {
+                        return megabytes / timed_command({VOSCA_BENCH_CHILD, "sha1", file.string()});
+                    },
+                    [&] {
+                        return megabytes / timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()});
+                    }});
     report({"sha1-file-whole-process", "openssl dgst -sha1, 256 MiB warm file", {}, columns[0], columns[1]}, "MB/s");
     fs::remove(file);
     fs::remove(message_file);
@@ -379,10 +388,11 @@ void saturn_figures(const fs::path& data) {
         total += rows[i].size;
     }
     const disc::detail::Table table = disc::detail::make_table(rows);
-    std::printf("%zu files, %.1f MB, warm cache. Ours: from the chosen folder to \"setup-complete\": the import "
-                "with all its flushes, then what the launcher does on collecting it (the installed stamp, the "
-                "known-digest check, the marker)\n",
-                tracks.size(), static_cast<double>(total) / 1e6);
+    std::printf(
+        "%zu files, %.1f MB, warm cache. Ours: from the chosen folder to \"setup-complete\": the import "
+        "with all its flushes, then what the launcher does on collecting it (the installed stamp, the "
+        "known-digest check, the marker)\n",
+        tracks.size(), static_cast<double>(total) / 1e6);
 
     const fs::path home = data / "saturn-data";
     const fs::path dest = home / "disc";
@@ -432,11 +442,17 @@ void saturn_figures(const fs::path& data) {
                                          return timed_command({"/bin/sh", "-c", durable});
                                      }});
     std::printf("  of ours, flushing (inside the import's time): %s\n", spread(flushes, "s").c_str());
-    report({"saturn-import-as-waited", "openssl dgst -sha1 of the same files", {Goal::at_most, 1.3}, columns[0],
+    report({"saturn-import-as-waited",
+            "openssl dgst -sha1 of the same files",
+            {Goal::at_most, 1.3},
+            columns[0],
             columns[1]},
            "s");
-    report({"saturn-import-vs-durable-copy", "cp, then sync of each file and the folder", {Goal::at_most, 1.1},
-            columns[0], columns[2]},
+    report({"saturn-import-vs-durable-copy",
+            "cp, then sync of each file and the folder",
+            {Goal::at_most, 1.1},
+            columns[0],
+            columns[2]},
            "s");
     fs::remove_all(home);
     fs::remove_all(copy);
@@ -450,18 +466,28 @@ void arcade_figures(const fs::path& data) {
     const fs::path set = data / "arcade-set";
     fixtures::write_arcade_set(set);
     const fs::path home = data / "arcade-data";
-    std::printf("a first import in a fresh process each round (choose the BIOS ZIP, its game ZIP taken beside it, "
-                "build, check, write, flush, marker), against the two ZIPs unpacked and hashed\n");
+    std::printf(
+        "a first import in a fresh process each round (choose the BIOS ZIP, its game ZIP taken beside it, "
+        "build, check, write, flush, marker), against the two ZIPs unpacked and hashed\n");
+    std::vector<double> inside;
+    const fs::path said = data / "arcade-child.out";
     const auto ours = [&] {
         fs::remove_all(home);
         fs::create_directories(home);
-        return timed_command({VOSCA_BENCH_CHILD, "arcade", (set / "stvbios.zip").string(), home.string()});
+        const double took =
+            timed_command({VOSCA_BENCH_CHILD, "arcade", (set / "stvbios.zip").string(), home.string()}, said);
+        inside.push_back(std::stod(read_text(said)));
+        return took;
     };
     const std::string pipeline = "/usr/bin/unzip -p '" + (set / "stvbios.zip").string() +
                                  "' | /usr/bin/openssl dgst -sha1 && /usr/bin/unzip -p '" +
                                  (set / "brannoch.zip").string() + "' | /usr/bin/openssl dgst -sha1";
     const auto columns = interleave({ours, [&] { return timed_command({"/bin/sh", "-c", pipeline}); }});
-    report({"arcade-first-import", "unzip -p | openssl dgst -sha1 of both ZIPs", {Goal::at_most, 1.5}, columns[0],
+    std::printf("  of ours, the import inside the process (without its start): %s\n", spread(inside, "s").c_str());
+    report({"arcade-first-import",
+            "unzip -p | openssl dgst -sha1 of both ZIPs",
+            {Goal::at_most, 1.5},
+            columns[0],
             columns[1]},
            "s");
     fs::remove_all(home);
@@ -524,8 +550,9 @@ void startup_figures(const fs::path& data) {
         std::printf("skipped, no DISPLAY (make bench runs it under xvfb-run)\n");
         return;
     }
-    std::printf("both programs under Xvfb, same renderer and pacing; the first frame is the return of the first "
-                "SDL_RenderPresent (a preloaded shim)\n");
+    std::printf(
+        "both programs under Xvfb, same renderer and pacing; the first frame is the return of the first "
+        "SDL_RenderPresent (a preloaded shim)\n");
     std::vector<double> memory_ours, memory_bare;
     const auto run = [&](const char* program, std::vector<double>& memory) {
         return [&data, program, kept = &memory] {
@@ -534,10 +561,14 @@ void startup_figures(const fs::path& data) {
             return s.first_frame;
         };
     };
-    const auto columns = interleave({run(VOSCA_BENCH_LAUNCHER, memory_ours), run(VOSCA_BENCH_BARE_WINDOW, memory_bare)});
+    const auto columns =
+        interleave({run(VOSCA_BENCH_LAUNCHER, memory_ours), run(VOSCA_BENCH_BARE_WINDOW, memory_bare)});
     report({"startup-first-frame", "the bare SDL3 + Dear ImGui window", {Goal::at_most, 1.1}, columns[0], columns[1]},
            "s");
-    report({"resident-memory-after-3s", "the bare SDL3 + Dear ImGui window", {Goal::at_most, 1.1}, memory_ours,
+    report({"resident-memory-after-3s",
+            "the bare SDL3 + Dear ImGui window",
+            {Goal::at_most, 1.1},
+            memory_ours,
             memory_bare},
            "MiB");
     fs::remove_all(data / "startup-home");
@@ -574,12 +605,13 @@ PageRun run_page(const std::string& page, int count, const fs::path& data) {
 
 void scale_figures(const fs::path& data) {
     section("Scale");
-    std::printf("each size in a fresh process, %d rounds; the listing is what the list's opening waits for (the "
-                "chooser's folder listing, the Replays page's library scan); a frame's own work is the wizard's "
-                "drawing and the toolkit's layout and draw lists (NewFrame to Render), without the renderer and "
-                "present; frames: the first ones, the list opened, 40 wheel scrolls, End, Page Up, Down, Home, Page "
-                "Down, idle\n",
-                rounds);
+    std::printf(
+        "each size in a fresh process, %d rounds; the listing is what the list's opening waits for (the "
+        "chooser's folder listing, the Replays page's library scan); a frame's own work is the wizard's "
+        "drawing and the toolkit's layout and draw lists (NewFrame to Render), without the renderer and "
+        "present; frames: the first ones, the list opened, 40 wheel scrolls, End, Page Up, Down, Home, Page "
+        "Down, idle\n",
+        rounds);
     const struct {
         const char* page;
         const char* title;
@@ -635,9 +667,10 @@ int main(int argc, char** argv) {
         if (wanted("arcade")) arcade_figures(data);
         if (wanted("startup")) startup_figures(data);
         if (wanted("scale")) scale_figures(data);
-        std::printf("\nload average at end: %s; %.0f s in all\n\nSummary (per-pair ratios, ours over the reference; a "
-                    "goal is met by the median):\n",
-                    load_average().c_str(), seconds_now() - began);
+        std::printf(
+            "\nload average at end: %s; %.0f s in all\n\nSummary (per-pair ratios, ours over the reference; a "
+            "goal is met by the median):\n",
+            load_average().c_str(), seconds_now() - began);
         for (const auto& line : summaries) std::printf("%s\n", line.c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench: %s\n", error.what());

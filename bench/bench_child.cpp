@@ -6,9 +6,11 @@
 //       prints the file's SHA-1 as the importers read a file (256 KiB chunks)
 //   vosca-bench-child arcade ZIP DATA_FOLDER
 //       the arcade import task for the chosen BIOS ZIP (the game ZIP beside
-//       it is taken too), then the marker the launcher writes on success
+//       it is taken too), then the marker the launcher writes on success;
+//       prints the seconds this took inside the process
 //
 // Exit status 0 only when the work succeeded.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -34,12 +36,14 @@ int main(int argc, char** argv) {
             order.zip_kind = arcade::ZipKind::bios;
             order.data_folder = argv[3];
             disc::Progress progress;
+            const auto began = std::chrono::steady_clock::now();
             const setup::ImportResult result = setup::run_import(order, progress);
             if (!result.imported || !arcade::installed(order.data_folder / "stv")) {
                 std::fprintf(stderr, "arcade import failed: %s\n", result.error.c_str());
                 return 1;
             }
             setup::write_settings_file(order.data_folder / "stv-setup-complete", "1\n");
+            std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
             return 0;
         }
     } catch (const std::exception& error) {

@@ -140,10 +140,10 @@ __attribute__((always_inline)) inline void scalar_round(std::uint32_t (&v)[5], c
 // block's schedule.
 template <int g>
 __attribute__((target("ssse3"), always_inline)) inline void group_and_schedule(std::uint32_t (&v)[5],
-                                                                                 const std::uint32_t* wk,
-                                                                                 __m128i (&w)[20],
-                                                                                 const unsigned char* next,
-                                                                                 std::uint32_t* next_wk) {
+                                                                               const std::uint32_t* wk,
+                                                                               __m128i (&w)[20],
+                                                                               const unsigned char* next,
+                                                                               std::uint32_t* next_wk) {
     scalar_round<4 * g>(v, wk);
     scalar_round<4 * g + 1>(v, wk);
     scalar_round<4 * g + 2>(v, wk);
@@ -153,16 +153,15 @@ __attribute__((target("ssse3"), always_inline)) inline void group_and_schedule(s
 
 template <int... g>
 __attribute__((target("ssse3"), always_inline)) inline void all_groups_scheduling(
-    std::uint32_t (&v)[5], const std::uint32_t* wk, __m128i (&w)[20], const unsigned char* next,
-    std::uint32_t* next_wk, std::integer_sequence<int, g...>) {
+    std::uint32_t (&v)[5], const std::uint32_t* wk, __m128i (&w)[20], const unsigned char* next, std::uint32_t* next_wk,
+    std::integer_sequence<int, g...>) {
     (group_and_schedule<g>(v, wk, w, next, next_wk), ...);
 }
 
 template <int... i>
-__attribute__((target("ssse3"), always_inline)) inline void whole_schedule(__m128i (&w)[20],
-                                                                             const unsigned char* data,
-                                                                             std::uint32_t* wk,
-                                                                             std::integer_sequence<int, i...>) {
+__attribute__((target("ssse3"), always_inline)) inline void whole_schedule(__m128i (&w)[20], const unsigned char* data,
+                                                                           std::uint32_t* wk,
+                                                                           std::integer_sequence<int, i...>) {
     (schedule<i>(w, data, wk), ...);
 }
 
