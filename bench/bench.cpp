@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -396,19 +397,26 @@ void saturn_figures(const fs::path& data) {
 
     const fs::path home = data / "saturn-data";
     const fs::path dest = home / "disc";
+    // The time spent in flushes, summed; the import may flush on a thread
+    // of its own while it copies, so this is not a part of its time.
     double flushing = 0;
+    std::mutex flushing_lock;
+    const auto count_flush = [&](double since) {
+        const std::lock_guard lock(flushing_lock);
+        flushing += seconds_now() - since;
+    };
     const auto& system = disc::detail::system_commit();
     const disc::detail::Commit timed{
         [&](const fs::path& file) {
             const double begin = seconds_now();
             const bool flushed = system.flush_file(file);
-            flushing += seconds_now() - begin;
+            count_flush(begin);
             return flushed;
         },
         [&](const fs::path& folder) {
             const double begin = seconds_now();
             const bool flushed = system.flush_folder(folder);
-            flushing += seconds_now() - begin;
+            count_flush(begin);
             return flushed;
         },
         system.move,
@@ -441,7 +449,7 @@ void saturn_figures(const fs::path& data) {
                                          fs::remove_all(copy);
                                          return timed_command({"/bin/sh", "-c", durable});
                                      }});
-    std::printf("  of ours, flushing (inside the import's time): %s\n", spread(flushes, "s").c_str());
+    std::printf("  of ours, time in flushes (summed; they may overlap the copy): %s\n", spread(flushes, "s").c_str());
     report({"saturn-import-as-waited",
             "openssl dgst -sha1 of the same files",
             {Goal::at_most, 1.3},
