@@ -27,7 +27,8 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The benchmarks beside their references, under a private X server for the
-# start-up figures; `make bench ONLY="sha1 saturn"` runs some of them.
+# start-up figures; `make bench ONLY="sha1 saturn"` runs some of them
+# (sha1 saturn arcade startup scale).
 bench: build
 	@xvfb-run -a -s "-screen 0 1280x800x24 -noreset" $(BUILD)/bench/vosca-bench $(ONLY)
 

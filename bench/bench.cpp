@@ -1,10 +1,15 @@
-// `make bench`: each figure of the launcher beside a reference measured in
-// the same run, round after round with the order swapped every round, since
-// this machine is shared and its speed drifts. Prints every round's minimum,
-// median and maximum, then one summary line per figure:
-//   NAME ratio R (ours X, reference Y)
-// with the medians. Linux only: it starts the reference tools and the
-// programs under test as child processes and reads their memory from /proc.
+// `make bench`: what the player waits for, each figure beside a reference
+// measured in the same run, round after round with the order rotated every
+// round, since this machine is shared and its speed drifts. Every figure is
+// judged by its per-pair ratios (ours over the reference of the same round):
+// their minimum, median and maximum are printed with the goal, and the goal
+// counts as met when the median ratio meets it. Then one summary line per
+// figure:
+//   NAME  ratio min/median/max  goal  met|MISSED
+// A scale section follows with absolute times (it has no reference): list
+// pages at growing sizes, their listing time and their frames' own work.
+// Linux only: the references and the programs under test run as child
+// processes, and memory is read from /proc.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -29,10 +35,10 @@
 #include <vector>
 
 #include "fixtures/arcade_zips.h"
-#include "import/arcade.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
+#include "shell/preferences.h"
 
 extern char** environ;
 
@@ -60,7 +66,10 @@ std::string load_average() {
 }
 
 // Starts `argv` (an absolute program path first) with the environment plus
-// `extra`, its standard output into `output` (or discarded). Returns its pid.
+// `extra`, its standard output into `output` (or discarded) and its errors
+// into `errors`, shown when it fails. Returns its pid.
+const fs::path errors = fs::path(VOSCA_BENCH_DATA) / "child-errors.txt";
+
 pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& extra = {},
             const fs::path& output = "/dev/null") {
     std::vector<std::string> environment;
@@ -74,6 +83,7 @@ pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -90,11 +100,16 @@ int wait_for(pid_t pid) {
 }
 
 // Runs a command to its end; its time in seconds. A failure stops the benchmark.
-double timed_command(const std::vector<std::string>& argv, const fs::path& output = "/dev/null") {
+double timed_command(const std::vector<std::string>& argv, const fs::path& output = "/dev/null",
+                     const std::vector<std::string>& extra = {}) {
     const double begin = seconds_now();
-    const int code = wait_for(start(argv, {}, output));
+    const int code = wait_for(start(argv, extra, output));
     const double took = seconds_now() - begin;
-    if (code != 0) throw std::runtime_error(argv[0] + " failed with " + std::to_string(code));
+    if (code != 0) {
+        std::ifstream in(errors);
+        const std::string said(std::istreambuf_iterator<char>(in), {});
+        throw std::runtime_error(argv[0] + " failed with " + std::to_string(code) + ": " + said);
+    }
     return took;
 }
 
@@ -103,57 +118,87 @@ std::string read_text(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One figure: values of ours and of the reference, one pair per round.
-struct Figure {
-    std::string name;
-    std::string unit;       // of the values, e.g. "MB/s" or "s"
-    bool higher_is_better;  // throughput: ratio ours / reference; times likewise (lower is better)
-    std::vector<double> ours;
-    std::vector<double> reference;
-};
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::string spread(const std::vector<double>& values, const std::string& unit) {
-    char text[160];
-    std::snprintf(text, sizeof text, "min %.4g, median %.4g, max %.4g %s",
-                  *std::min_element(values.begin(), values.end()), median(values),
+std::string spread(const std::vector<double>& values, const std::string& unit, const char* format = "%.4g") {
+    const std::string f = std::string("min ") + format + ", median " + format + ", max " + format + " %s";
+    char text[200];
+    std::snprintf(text, sizeof text, f.c_str(), *std::min_element(values.begin(), values.end()), median(values),
                   *std::max_element(values.begin(), values.end()), unit.c_str());
     return text;
 }
 
+// What a figure must reach: its median per-pair ratio at least or at most
+// `value`, or nothing (a figure shown for reference).
+struct Goal {
+    enum Kind { none, at_least, at_most } kind = none;
+    double value = 0;
+
+    std::string text() const {
+        if (kind == none) return "no goal";
+        char t[48];
+        std::snprintf(t, sizeof t, "%s %.2fx", kind == at_least ? "at least" : "at most", value);
+        return t;
+    }
+    const char* verdict(double ratio) const {
+        if (kind == none) return "";
+        return (kind == at_least ? ratio >= value : ratio <= value) ? "met" : "MISSED";
+    }
+};
+
 std::vector<std::string> summaries;
 
-void report(const Figure& figure) {
-    std::printf("%s, %zu rounds\n", figure.name.c_str(), figure.ours.size());
-    std::printf("  ours:      %s\n", spread(figure.ours, figure.unit).c_str());
-    std::printf("  reference: %s\n", spread(figure.reference, figure.unit).c_str());
-    const double ours = median(figure.ours);
-    const double reference = median(figure.reference);
-    char line[256];
-    std::snprintf(line, sizeof line, "%s ratio %.2f (ours %.4g %s, reference %.4g %s)", figure.name.c_str(),
-                  ours / reference, ours, figure.unit.c_str(), reference, figure.unit.c_str());
-    std::printf("  %s\n", line);
+void summarise(const std::string& line) {
+    std::printf("  => %s\n", line.c_str());
     std::fflush(stdout);
     summaries.push_back(line);
 }
 
-// Interleaves the two measurements, swapping which goes first every round.
-void measure(Figure& figure, const std::function<double()>& ours, const std::function<double()>& reference) {
+// One comparison: ours against one reference, one value of each per round.
+struct Pair {
+    std::string name;       // of the figure
+    std::string reference;  // what the reference is
+    Goal goal;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+};
+
+// Prints a pair's values and per-pair ratios, and its summary line.
+void report(const Pair& pair, const std::string& unit) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < pair.ours.size(); ++i) ratios.push_back(pair.ours[i] / pair.theirs[i]);
+    std::printf("%s against %s, %zu rounds\n", pair.name.c_str(), pair.reference.c_str(), ratios.size());
+    std::printf("  ours:      %s\n", spread(pair.ours, unit).c_str());
+    std::printf("  reference: %s\n", spread(pair.theirs, unit).c_str());
+    char line[400];
+    const double middle = median(ratios);
+    std::snprintf(line, sizeof line, "%-34s ratio %.2f / %.2f / %.2f (min/median/max)  goal %s  %s", pair.name.c_str(),
+                  *std::min_element(ratios.begin(), ratios.end()), middle,
+                  *std::max_element(ratios.begin(), ratios.end()), pair.goal.text().c_str(), pair.goal.verdict(middle));
+    summarise(line);
+}
+
+// Runs `ours` and every reference once per round, the order rotated each
+// round so that none is always first after the others. Returns ours, then
+// each reference, as columns.
+std::vector<std::vector<double>> interleave(const std::vector<std::function<double()>>& runs) {
+    std::vector<std::vector<double>> columns(runs.size());
     for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            figure.ours.push_back(ours());
-            figure.reference.push_back(reference());
-        } else {
-            figure.reference.push_back(reference());
-            figure.ours.push_back(ours());
+        for (std::size_t turn = 0; turn < runs.size(); ++turn) {
+            const std::size_t which = (turn + static_cast<std::size_t>(round)) % runs.size();
+            columns[which].push_back(runs[which]());
         }
     }
-    report(figure);
+    return columns;
+}
+
+void section(const char* title) {
+    std::printf("\n== %s (load average %s)\n", title, load_average().c_str());
+    std::fflush(stdout);
 }
 
 // Deterministic bytes (xorshift64), fast to make and never compressible.
@@ -188,40 +233,126 @@ std::vector<std::string> openssl_digests(const std::vector<fs::path>& files, con
     return digests;
 }
 
-void sha1_figures(const fs::path& data) {
-    const std::size_t size = std::size_t{512} << 20;
-    std::vector<char> buffer(size);
-    fill(buffer.data(), size, 1);
-    const fs::path file = data / "sha1-512MiB.bin";
-    write_file(file, buffer.data(), size);
-    // The same bytes must give the same digest, or the speeds compare nothing.
-    const std::string expected = openssl_digests({file}, data / "openssl.out").front();
-    if (disc::sha1(buffer.data(), size) != expected ||
-        disc::sha1(buffer.data(), size, disc::Sha1Path::portable) != expected) {
-        throw std::runtime_error("our SHA-1 differs from openssl's");
+// ---------------------------------------------------------------------------
+// SHA-1
+
+// OPENSSL_ia32cap: the first word is cpuid 1 (EDX, then ECX from bit 32), the
+// second cpuid 7 (EBX, then ECX). Masking the SHA bit (7:EBX bit 29) gives
+// what openssl runs on a processor without the SHA instructions; masking
+// SSSE3 too (1:ECX bit 9) gives its scalar code.
+const std::string openssl_without_sha = "OPENSSL_ia32cap=:~0x20000000";
+const std::string openssl_scalar = "OPENSSL_ia32cap=~0x20000000000:~0x20000000";
+
+constexpr std::size_t speed_block = std::size_t{1} << 20;  // bytes hashed per message, both sides
+
+// openssl's own in-memory figure: `openssl speed` hashes 1 MiB messages for a
+// second and divides the bytes by the processor time it used (user time, not
+// wall time). Returns MB/s.
+double openssl_speed(const fs::path& scratch, const std::string& capabilities) {
+    std::vector<std::string> extra;
+    if (!capabilities.empty()) extra.push_back(capabilities);
+    timed_command(
+        {"/usr/bin/openssl", "speed", "-evp", "sha1", "-bytes", std::to_string(speed_block), "-seconds", "1", "-mr"},
+        scratch, extra);
+    std::istringstream lines(read_text(scratch));
+    for (std::string line; std::getline(lines, line);) {
+        // "+F:<n>:sha1:<bytes per second>"
+        if (line.rfind("+F:", 0) == 0) return std::stod(line.substr(line.rfind(':') + 1)) / 1e6;
     }
-    const double megabytes = static_cast<double>(size) / 1e6;
-    const auto ours = [&](disc::Sha1Path path) {
-        return [&, path] {
-            const double begin = seconds_now();
-            const std::string digest = disc::sha1(buffer.data(), size, path);
-            const double took = seconds_now() - begin;
-            if (digest != expected) throw std::runtime_error("digest changed between rounds");
-            return megabytes / took;
-        };
-    };
-    std::printf("SHA-1 in memory: %s\n",
-                disc::sha1_uses_cpu_instructions() ? "the processor's SHA instructions" : "no SHA instructions here");
-    Figure fast{"sha1-throughput", "MB/s", true, {}, {}};
-    measure(fast, ours(disc::Sha1Path::best), [&] {
-        return megabytes / timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()});
-    });
-    Figure portable{"sha1-portable-vs-sha1sum", "MB/s", true, {}, {}};
-    measure(portable, ours(disc::Sha1Path::portable), [&] {
-        return megabytes / timed_command({"/usr/bin/sha1sum", file.string()});
-    });
-    fs::remove(file);
+    throw std::runtime_error("no figure in the output of openssl speed");
 }
+
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Ours the same way: 1 MiB messages, each hashed whole, for a second, the
+// bytes divided by this thread's processor time.
+double our_speed(const std::vector<char>& message, disc::Sha1Path path, const std::string& expected) {
+    const double begin = seconds_now();
+    const double processor_begin = thread_seconds();
+    std::size_t count = 0;
+    do {
+        if (disc::sha1(message.data(), message.size(), path) != expected) {
+            throw std::runtime_error("our SHA-1 changed between messages");
+        }
+        ++count;
+    } while (seconds_now() - begin < 1.0);
+    return static_cast<double>(count * message.size()) / 1e6 / (thread_seconds() - processor_begin);
+}
+
+void sha1_figures(const fs::path& data) {
+    section("SHA-1");
+    std::vector<char> message(speed_block);
+    fill(message.data(), message.size(), 7);
+    const fs::path message_file = data / "sha1-message.bin";
+    write_file(message_file, message.data(), message.size());
+    // The same bytes must give the same digest on every path, or the speeds compare nothing.
+    const std::string expected = openssl_digests({message_file}, data / "openssl.out").front();
+    for (const auto path : {disc::Sha1Path::best, disc::Sha1Path::without_sha_instructions, disc::Sha1Path::portable}) {
+        if (disc::sha1(message.data(), message.size(), path) != expected) {
+            throw std::runtime_error("our SHA-1 differs from openssl's");
+        }
+    }
+    std::printf(
+        "in memory: 1 MiB messages for 1 s each side, bytes over the processor time used (as openssl "
+        "speed counts), ours in this process, openssl by `openssl speed -evp sha1 -bytes %zu -seconds 1`\n",
+        speed_block);
+    std::printf("this processor %s the SHA instructions\n", disc::sha1_uses_cpu_instructions() ? "has" : "lacks");
+    const fs::path scratch = data / "openssl-speed.out";
+    const struct {
+        const char* name;
+        const char* reference;
+        disc::Sha1Path path;
+        std::string capabilities;
+        Goal goal;
+    } figures[] = {
+        {"sha1-memory-sha-instructions", "openssl speed", disc::Sha1Path::best, "", {Goal::at_least, 0.95}},
+        {"sha1-memory-without-sha",
+         "openssl speed with the SHA bit masked",
+         disc::Sha1Path::without_sha_instructions,
+         openssl_without_sha,
+         {Goal::at_least, 0.8}},
+        {"sha1-memory-plain-portable",
+         "openssl speed with SHA and SSSE3 masked (its scalar code)",
+         disc::Sha1Path::portable,
+         openssl_scalar,
+         {Goal::at_least, 0.8}},
+    };
+    for (const auto& f : figures) {
+        const auto columns = interleave({[&] { return our_speed(message, f.path, expected); },
+                                         [&] { return openssl_speed(scratch, f.capabilities); }});
+        report({f.name, f.reference, f.goal, columns[0], columns[1]}, "MB/s");
+    }
+
+    // Whole processes over the same warm file: start, read, hash, print.
+    const std::size_t size = std::size_t{256} << 20;
+    std::vector<char> bytes(size);
+    fill(bytes.data(), size, 1);
+    const fs::path file = data / "sha1-256MiB.bin";
+    write_file(file, bytes.data(), size);
+    bytes = {};
+    const std::string file_digest = openssl_digests({file}, data / "openssl.out").front();
+    const fs::path ours_out = data / "ours-sha1.out";
+    timed_command({VOSCA_BENCH_CHILD, "sha1", file.string()}, ours_out);
+    if (read_text(ours_out).substr(0, 40) != file_digest) throw std::runtime_error("our file digest differs");
+    const double megabytes = static_cast<double>(size) / 1e6;
+    const auto columns =
+        interleave({[&] {
+                        return megabytes / timed_command({VOSCA_BENCH_CHILD, "sha1", file.string()});
+                    },
+                    [&] {
+                        return megabytes / timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()});
+                    }});
+    report({"sha1-file-whole-process", "openssl dgst -sha1, 256 MiB warm file", {}, columns[0], columns[1]}, "MB/s");
+    fs::remove(file);
+    fs::remove(message_file);
+}
+
+// ---------------------------------------------------------------------------
+// Saturn import
 
 // A synthetic disc of about 700 MB: 52 tracks of distinct sizes in whole
 // sectors, kept between runs.
@@ -246,6 +377,7 @@ std::vector<fs::path> synthetic_disc(const fs::path& folder) {
 }
 
 void saturn_figures(const fs::path& data) {
+    section("Saturn import");
     const std::vector<fs::path> tracks = synthetic_disc(data / "saturn-source");
     // The disc's table, as the fixture tables are made: sizes, and digests
     // computed outside the launcher's own SHA-1 (here by openssl).
@@ -257,77 +389,120 @@ void saturn_figures(const fs::path& data) {
         total += rows[i].size;
     }
     const disc::detail::Table table = disc::detail::make_table(rows);
-    std::printf("Saturn import: %zu files, %.1f MB, warm cache\n", tracks.size(), static_cast<double>(total) / 1e6);
+    std::printf(
+        "%zu files, %.1f MB, warm cache. Ours: from the chosen folder to \"setup-complete\": the import "
+        "with all its flushes, then what the launcher does on collecting it (the installed stamp, the "
+        "known-digest check, the marker)\n",
+        tracks.size(), static_cast<double>(total) / 1e6);
 
-    const fs::path dest = data / "saturn-data" / "disc";
+    const fs::path home = data / "saturn-data";
+    const fs::path dest = home / "disc";
+    // The time spent in flushes, summed; the import may flush on a thread
+    // of its own while it copies, so this is not a part of its time.
     double flushing = 0;
+    std::mutex flushing_lock;
+    const auto count_flush = [&](double since) {
+        const std::lock_guard lock(flushing_lock);
+        flushing += seconds_now() - since;
+    };
     const auto& system = disc::detail::system_commit();
     const disc::detail::Commit timed{
         [&](const fs::path& file) {
             const double begin = seconds_now();
             const bool flushed = system.flush_file(file);
-            flushing += seconds_now() - begin;
+            count_flush(begin);
             return flushed;
         },
         [&](const fs::path& folder) {
             const double begin = seconds_now();
             const bool flushed = system.flush_folder(folder);
-            flushing += seconds_now() - begin;
+            count_flush(begin);
             return flushed;
         },
         system.move,
     };
-    std::vector<double> flushes, checks;
+    std::vector<double> flushes;
     const auto ours = [&] {
-        fs::remove_all(dest.parent_path());
+        fs::remove_all(home);
+        fs::create_directories(home);
         disc::Progress progress;
         flushing = 0;
         const double begin = seconds_now();
         const disc::KnownDigests known = disc::detail::import(data / "saturn-source", dest, table, progress, timed);
-        const double imported = seconds_now() - begin - flushing;
+        const auto stamp = disc::detail::installed_stamp(dest, table);
+        const bool verified = stamp && disc::detail::verified_by_known(dest, table, known);
+        setup::write_settings_file(home / "setup-complete", "1\n");
+        const double took = seconds_now() - begin;
         flushes.push_back(flushing);
-        // What the Files page does once the import is collected.
-        const double check_begin = seconds_now();
-        const bool verified = disc::detail::verified_by_known(dest, table, known);
-        checks.push_back(seconds_now() - check_begin);
         if (!verified) throw std::runtime_error("the imported disc does not count as verified");
-        return imported;
+        return took;
     };
-    std::vector<std::string> argv{"/usr/bin/openssl", "dgst", "-sha1"};
-    for (const auto& t : tracks) argv.push_back(t.string());
-    Figure import{"saturn-import", "s", false, {}, {}};
-    measure(import, ours, [&] { return timed_command(argv); });
-    std::printf("  flush before the moves and after them (not in the import's time): %s\n",
-                spread(flushes, "s").c_str());
-    std::printf("  Files page check after the import (digests handed over): %s\n", spread(checks, "s").c_str());
-    Figure with_check{"saturn-import-and-check", "s", false, {}, import.reference};
-    for (std::size_t i = 0; i < import.ours.size(); ++i) with_check.ours.push_back(import.ours[i] + checks[i]);
-    report(with_check);
-    fs::remove_all(dest.parent_path());
+    std::vector<std::string> openssl{"/usr/bin/openssl", "dgst", "-sha1"};
+    for (const auto& t : tracks) openssl.push_back(t.string());
+    // The durable copy: the files copied, then each file and the folder flushed
+    // (coreutils' sync with file names calls fsync on each).
+    const fs::path copy = data / "saturn-copy";
+    std::string durable = "/bin/cp -r '" + (data / "saturn-source").string() + "' '" + copy.string() +
+                          "' && /bin/sync '" + copy.string() + "'/* '" + copy.string() + "'";
+    const auto columns = interleave({ours, [&] { return timed_command(openssl); },
+                                     [&] {
+                                         fs::remove_all(copy);
+                                         return timed_command({"/bin/sh", "-c", durable});
+                                     }});
+    std::printf("  of ours, time in flushes (summed; they may overlap the copy): %s\n", spread(flushes, "s").c_str());
+    report({"saturn-import-as-waited",
+            "openssl dgst -sha1 of the same files",
+            {Goal::at_most, 1.3},
+            columns[0],
+            columns[1]},
+           "s");
+    report({"saturn-import-vs-durable-copy",
+            "cp, then sync of each file and the folder",
+            {Goal::at_most, 1.1},
+            columns[0],
+            columns[2]},
+           "s");
+    fs::remove_all(home);
+    fs::remove_all(copy);
 }
 
+// ---------------------------------------------------------------------------
+// Arcade import
+
 void arcade_figures(const fs::path& data) {
+    section("Arcade import");
     const fs::path set = data / "arcade-set";
     fixtures::write_arcade_set(set);
-    const fs::path stv = data / "arcade-data" / "stv";
+    const fs::path home = data / "arcade-data";
+    std::printf(
+        "a first import in a fresh process each round (choose the BIOS ZIP, its game ZIP taken beside it, "
+        "build, check, write, flush, marker), against the two ZIPs unpacked and hashed\n");
+    std::vector<double> inside;
+    const fs::path said = data / "arcade-child.out";
     const auto ours = [&] {
-        fs::remove_all(stv.parent_path());
-        const double begin = seconds_now();
-        arcade::Files files;
-        files.select(set / "stvbios.zip", arcade::ZipKind::bios);  // takes brannoch.zip beside it too
-        disc::Progress progress;
-        arcade::import(files, stv, progress);
-        const double took = seconds_now() - begin;
-        if (!arcade::installed(stv)) throw std::runtime_error("the arcade import installed nothing");
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const double took =
+            timed_command({VOSCA_BENCH_CHILD, "arcade", (set / "stvbios.zip").string(), home.string()}, said);
+        inside.push_back(std::stod(read_text(said)));
         return took;
     };
     const std::string pipeline = "/usr/bin/unzip -p '" + (set / "stvbios.zip").string() +
                                  "' | /usr/bin/openssl dgst -sha1 && /usr/bin/unzip -p '" +
                                  (set / "brannoch.zip").string() + "' | /usr/bin/openssl dgst -sha1";
-    Figure figure{"arcade-import", "s", false, {}, {}};
-    measure(figure, ours, [&] { return timed_command({"/bin/sh", "-c", pipeline}); });
-    fs::remove_all(stv.parent_path());
+    const auto columns = interleave({ours, [&] { return timed_command({"/bin/sh", "-c", pipeline}); }});
+    std::printf("  of ours, the import inside the process (without its start): %s\n", spread(inside, "s").c_str());
+    report({"arcade-first-import",
+            "unzip -p | openssl dgst -sha1 of both ZIPs",
+            {Goal::at_most, 1.5},
+            columns[0],
+            columns[1]},
+           "s");
+    fs::remove_all(home);
 }
+
+// ---------------------------------------------------------------------------
+// Start-up and memory
 
 struct Startup {
     double first_frame;  // seconds from the start to the first presented frame
@@ -378,24 +553,108 @@ Startup start_program(const fs::path& program, const fs::path& data) {
 }
 
 void startup_figures(const fs::path& data) {
+    section("Start-up and memory");
     if (std::getenv("DISPLAY") == nullptr) {
-        std::printf("start-up: skipped, no DISPLAY (make bench runs it under xvfb-run)\n");
+        std::printf("skipped, no DISPLAY (make bench runs it under xvfb-run)\n");
         return;
     }
-    Figure frame{"startup-first-frame", "s", false, {}, {}};
-    Figure memory{"resident-memory-after-3s", "MiB", false, {}, {}};
-    for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool launcher = (turn == 0) == (round % 2 == 0);
-            const Startup s = start_program(launcher ? VOSCA_BENCH_LAUNCHER : VOSCA_BENCH_BARE_WINDOW, data);
-            (launcher ? frame.ours : frame.reference).push_back(s.first_frame);
-            (launcher ? memory.ours : memory.reference).push_back(s.resident);
-        }
-    }
-    report(frame);
-    report(memory);
+    std::printf(
+        "both programs under Xvfb, same renderer and pacing; the first frame is the return of the first "
+        "SDL_RenderPresent (a preloaded shim)\n");
+    std::vector<double> memory_ours, memory_bare;
+    const auto run = [&](const char* program, std::vector<double>& memory) {
+        return [&data, program, kept = &memory] {
+            const Startup s = start_program(program, data);
+            kept->push_back(s.resident);
+            return s.first_frame;
+        };
+    };
+    const auto columns =
+        interleave({run(VOSCA_BENCH_LAUNCHER, memory_ours), run(VOSCA_BENCH_BARE_WINDOW, memory_bare)});
+    report({"startup-first-frame", "the bare SDL3 + Dear ImGui window", {Goal::at_most, 1.1}, columns[0], columns[1]},
+           "s");
+    report({"resident-memory-after-3s",
+            "the bare SDL3 + Dear ImGui window",
+            {Goal::at_most, 1.1},
+            memory_ours,
+            memory_bare},
+           "MiB");
     fs::remove_all(data / "startup-home");
     fs::remove(data / "first-frame");
+}
+
+// ---------------------------------------------------------------------------
+// Scale
+
+struct PageRun {
+    double listing_ms = 0;
+    std::vector<double> frames_ms;
+    std::string scrolled;
+};
+
+PageRun run_page(const std::string& page, int count, const fs::path& data) {
+    const fs::path out = data / "pages.out";
+    timed_command({VOSCA_BENCH_PAGES, page, std::to_string(count), (data / "scale").string()}, out);
+    PageRun run;
+    std::istringstream lines(read_text(out));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "listing_ms") words >> run.listing_ms;
+        if (key == "frames_ms") {
+            for (double ms = 0; words >> ms;) run.frames_ms.push_back(ms);
+        }
+        if (key == "scrolled") run.scrolled = line;
+    }
+    if (run.frames_ms.empty()) throw std::runtime_error("no frames from the " + page + " page");
+    return run;
+}
+
+void scale_figures(const fs::path& data) {
+    section("Scale");
+    std::printf(
+        "each size in a fresh process, %d rounds; the listing is what the list's opening waits for (the "
+        "chooser's folder listing, the Replays page's library scan); a frame's own work is the wizard's "
+        "drawing and the toolkit's layout and draw lists (NewFrame to Render), without the renderer and "
+        "present; frames: the first ones, the list opened, 40 wheel scrolls, End, Page Up, Down, Home, Page "
+        "Down, idle\n",
+        rounds);
+    const struct {
+        const char* page;
+        const char* title;
+        std::array<int, 3> sizes;
+    } pages[] = {{"chooser", "file chooser", {100, 10000, 100000}}, {"replays", "replay list", {10, 1000, 10000}}};
+    constexpr double frame_goal_ms = 4.0;
+    for (const auto& p : pages) {
+        for (const int size : p.sizes) {
+            std::vector<double> listing, worst, typical;
+            std::string scrolled;
+            std::size_t frames = 0;
+            for (int round = 0; round < rounds; ++round) {
+                const PageRun run = run_page(p.page, size, data);
+                listing.push_back(run.listing_ms);
+                worst.push_back(*std::max_element(run.frames_ms.begin(), run.frames_ms.end()));
+                typical.push_back(median(run.frames_ms));
+                scrolled = run.scrolled;
+                frames = run.frames_ms.size();
+            }
+            std::printf("%s, %d entries (%zu frames a round; %s)\n", p.title, size, frames, scrolled.c_str());
+            std::printf("  listing:           %s\n", spread(listing, "ms", "%.1f").c_str());
+            std::printf("  median frame work: %s\n", spread(typical, "ms", "%.2f").c_str());
+            std::printf("  worst frame work:  %s\n", spread(worst, "ms", "%.2f").c_str());
+            char line[400];
+            const bool largest = size == p.sizes.back();
+            std::snprintf(line, sizeof line,
+                          "%-34s listing %.1f ms, worst frame %.2f / %.2f / %.2f ms (min/median/max)  goal %s  %s",
+                          (std::string(p.page) + "-" + std::to_string(size)).c_str(), median(listing),
+                          *std::min_element(worst.begin(), worst.end()), median(worst),
+                          *std::max_element(worst.begin(), worst.end()),
+                          largest ? "worst frame at most 4 ms" : "none (4 ms at the largest)",
+                          largest ? (median(worst) <= frame_goal_ms ? "met" : "MISSED") : "");
+            summarise(line);
+        }
+    }
 }
 
 }  // namespace
@@ -408,13 +667,18 @@ int main(int argc, char** argv) {
     const fs::path data = VOSCA_BENCH_DATA;
     try {
         fs::create_directories(data);
+        const double began = seconds_now();
         std::printf("load average at start: %s (%u processors)\n", load_average().c_str(),
                     std::thread::hardware_concurrency());
         if (wanted("sha1")) sha1_figures(data);
         if (wanted("saturn")) saturn_figures(data);
         if (wanted("arcade")) arcade_figures(data);
         if (wanted("startup")) startup_figures(data);
-        std::printf("load average at end: %s\n\nSummary (medians):\n", load_average().c_str());
+        if (wanted("scale")) scale_figures(data);
+        std::printf(
+            "\nload average at end: %s; %.0f s in all\n\nSummary (per-pair ratios, ours over the reference; a "
+            "goal is met by the median):\n",
+            load_average().c_str(), seconds_now() - began);
         for (const auto& line : summaries) std::printf("%s\n", line.c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench: %s\n", error.what());

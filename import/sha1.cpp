@@ -84,14 +84,17 @@ namespace {
 
 Sha1::Compress chosen(Sha1Path path) {
     // Asked once: the processor does not change while the launcher runs.
-    static const Sha1::Compress cpu = detail::sha1_compress_cpu();
-    if (path == Sha1Path::best && cpu != nullptr) return cpu;
-    return &detail::sha1_compress_portable;
+    static const Sha1::Compress cpu = detail::sha1_compress_cpu(true);
+    static const Sha1::Compress cpu_without_sha = detail::sha1_compress_cpu(false);
+    const Sha1::Compress picked = path == Sha1Path::best                       ? cpu
+                                  : path == Sha1Path::without_sha_instructions ? cpu_without_sha
+                                                                               : nullptr;
+    return picked != nullptr ? picked : &detail::sha1_compress_portable;
 }
 
 }  // namespace
 
-bool sha1_uses_cpu_instructions() { return chosen(Sha1Path::best) != &detail::sha1_compress_portable; }
+bool sha1_uses_cpu_instructions() { return chosen(Sha1Path::best) != chosen(Sha1Path::without_sha_instructions); }
 
 Sha1::Sha1(Sha1Path path) : compress(chosen(path)) {}
 

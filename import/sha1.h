@@ -4,8 +4,9 @@
 // the importers' tables, compared as text: the result is always 40 lowercase
 // hexadecimal digits.
 //
-// Two compressions give the same digests: one with the processor's SHA
-// instructions, chosen at run time when the processor has them, and a
+// The compressions give the same digests: one with the processor's SHA
+// instructions, chosen at run time when the processor has them, else one
+// with the message schedule in vector registers (SSSE3 or AVX2), else a
 // portable one for every other machine. A 700 MB disc is hashed at least
 // twice per import and check, so the speed of this file is the speed of both.
 #include <array>
@@ -15,10 +16,13 @@
 
 namespace disc {
 
-// Which compression a state uses. `best` is the SHA instructions when the
-// processor has them, else `portable`; tests and the benchmark ask for
-// `portable` to compare the two on the same machine.
-enum class Sha1Path { best, portable };
+// Which compression a state uses. `best` is the fastest this processor has;
+// `without_sha_instructions` is what `best` would be on this processor with
+// its SHA instructions masked off, picked by the same check, which is what a
+// processor without them runs; `portable` is the plain one every machine
+// has. Tests and the benchmark ask for the others to compare them all on the
+// same machine.
+enum class Sha1Path { best, without_sha_instructions, portable };
 
 // True when `best` means the processor's SHA instructions on this machine.
 bool sha1_uses_cpu_instructions();
@@ -55,9 +59,10 @@ namespace detail {
 // message schedule rolling through 16 words.
 void sha1_compress_portable(std::uint32_t* state, const unsigned char* data, std::size_t blocks);
 
-// The compression with the processor's SHA instructions, or none when this
+// The fastest compression of this processor's vector instructions, the SHA
+// instructions only when `sha_instructions` allows them; none when this
 // build or this processor has no such path.
-Sha1::Compress sha1_compress_cpu();
+Sha1::Compress sha1_compress_cpu(bool sha_instructions);
 
 }  // namespace detail
 }  // namespace disc

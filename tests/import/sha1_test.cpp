@@ -19,9 +19,20 @@ std::string patterned(std::size_t length) {
     return bytes;
 }
 
-// Both compressions: the processor's instructions (when this machine has
-// them) and the portable one, which must run here too.
-constexpr disc::Sha1Path both_paths[] = {disc::Sha1Path::best, disc::Sha1Path::portable};
+// Every compression: the processor's best, what it runs with the SHA
+// instructions masked off (the vector schedule, when it has one) and the
+// portable one, which must run here too.
+constexpr disc::Sha1Path all_paths[] = {disc::Sha1Path::best, disc::Sha1Path::without_sha_instructions,
+                                        disc::Sha1Path::portable};
+
+const char* path_name(disc::Sha1Path path) {
+    switch (path) {
+    case disc::Sha1Path::best: return "best";
+    case disc::Sha1Path::without_sha_instructions: return "without SHA instructions";
+    case disc::Sha1Path::portable: break;
+    }
+    return "portable";
+}
 
 std::string in_pieces(const std::string& bytes, std::size_t piece, disc::Sha1Path path = disc::Sha1Path::best) {
     disc::Sha1 state(path);
@@ -49,10 +60,10 @@ TEST(Sha1, StandardExampleMessages) {
          "a49b2446a02c645bf419f995b67091253a04a259"},
         {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const disc::Sha1Path path : both_paths) {
+    for (const disc::Sha1Path path : all_paths) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.message.size());
-            SCOPED_TRACE(path == disc::Sha1Path::best ? "best" : "portable");
+            SCOPED_TRACE(path_name(path));
             EXPECT_EQ(disc::sha1(c.message.data(), c.message.size(), path), c.digest);
             EXPECT_EQ(in_pieces(c.message, 1, path), c.digest);
             EXPECT_EQ(in_pieces(c.message, 65536, path), c.digest);
@@ -99,23 +110,24 @@ TEST(Sha1, MatchesSha1sumAroundBlockBoundariesWholeOrInPieces) {
     EXPECT_TRUE(saw_leading_zero);
 }
 
-TEST(Sha1, BothCompressionsAgreeOnRandomDataInRandomPieces) {
-    if (!disc::sha1_uses_cpu_instructions()) {
-        GTEST_SKIP() << "this processor has no SHA instructions: both paths are the portable one";
-    }
+TEST(Sha1, AllCompressionsAgreeOnRandomDataInRandomPieces) {
     std::mt19937_64 random(20261217);
     for (int round = 0; round < 200; ++round) {
         std::string bytes(static_cast<std::size_t>(random() % 20000), '\0');
         for (char& c : bytes) c = static_cast<char>(random());
         disc::Sha1 fast;
+        disc::Sha1 without_sha(disc::Sha1Path::without_sha_instructions);
         disc::Sha1 portable(disc::Sha1Path::portable);
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t piece = std::min<std::size_t>(bytes.size() - at, random() % 300);
             fast.update(bytes.data() + at, piece);
+            without_sha.update(bytes.data() + at, piece);
             portable.update(bytes.data() + at, piece);
             at += piece;
         }
-        ASSERT_EQ(fast.finish(), portable.finish()) << "round " << round << ", " << bytes.size() << " bytes";
+        const std::string expected = portable.finish();
+        ASSERT_EQ(fast.finish(), expected) << "round " << round << ", " << bytes.size() << " bytes";
+        ASSERT_EQ(without_sha.finish(), expected) << "round " << round << ", " << bytes.size() << " bytes";
     }
 }
 
@@ -126,14 +138,14 @@ TEST(Sha1, MessageOverFourGibibitsHasItsFullLengthEncoded) {
     const std::string expected = testing_support::reference_sha1_of_zeros(length);
     ASSERT_TRUE(is_lower_hex(expected)) << expected;
     const std::vector<char> zeros(1 << 20, '\0');
-    for (const disc::Sha1Path path : both_paths) {
+    for (const disc::Sha1Path path : all_paths) {
         disc::Sha1 state(path);
         for (std::uint64_t left = length; left > 0;) {
             const std::uint64_t piece = std::min<std::uint64_t>(left, zeros.size());
             state.update(zeros.data(), piece);
             left -= piece;
         }
-        EXPECT_EQ(state.finish(), expected) << (path == disc::Sha1Path::best ? "best" : "portable");
+        EXPECT_EQ(state.finish(), expected) << path_name(path);
     }
 }
 
