@@ -11,11 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "import/saturn_tracks.h"  // the file system's flushes and moves, as a seam
 #include "online/replay_transfer.h"
-
-namespace disc::detail {
-struct Commit;  // import/saturn_tracks.h: the file system's flushes and moves, as a seam
-}
 
 namespace setup {
 

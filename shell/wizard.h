@@ -29,6 +29,7 @@
 #include "import/import_result.h"
 #include "import/progress.h"
 #include "import/saturn_disc.h"
+#include "import/saturn_tracks.h"
 #include "launch/control_bindings.h"
 #include "launch/practise.h"
 #include "launch/quick_setup.h"
@@ -47,10 +48,6 @@
 
 struct ImFont;
 struct SDL_Texture;
-
-namespace disc::detail {
-struct Commit;
-}
 
 namespace setup {
 
