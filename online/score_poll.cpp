@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "import/saturn_tracks.h"
+#include "import/file_sync.h"
 #include "online/rank_estimate.h"
 #include "online/replay_file.h"
 #include "online/score_queue.h"
@@ -63,7 +63,7 @@ void Wizard::poll_scores() {
         listed.push_back(it->path());
     }
 
-    const disc::detail::Commit& files = queue_files ? *queue_files : disc::detail::system_commit();
+    const disc::Commit& files = queue_files ? *queue_files : disc::system_commit();
     std::size_t count = 0;
     fs::path candidate;
     for (const fs::path& entry : listed) {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "import/saturn_tracks.h"
+#include "import/file_sync.h"
 #include "online/pilot_device.h"
 #include "online/replay_file.h"
 #include "online/score_queue.h"
@@ -120,7 +120,7 @@ ReplayTransfer share_online(fs::path replay, std::string pilot_name, fs::path se
     return upload(std::move(replay), std::move(pilot_name), std::move(settings_file), false);
 }
 
-ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file, const disc::detail::Commit& files) {
+ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file, const disc::Commit& files) {
     ReplayTransfer result = upload(replay, {}, settings_file, true);
     if (result.retry || !launcher_queue_run(replay, settings_file.parent_path())) return result;
     const fs::path entry = replay.parent_path();
@@ -138,7 +138,7 @@ ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file, con
 }
 
 ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file) {
-    return submit_pending_score(std::move(replay), std::move(settings_file), disc::detail::system_commit());
+    return submit_pending_score(std::move(replay), std::move(settings_file), disc::system_commit());
 }
 
 }  // namespace setup

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "import/saturn_tracks.h"  // the file system's flushes and moves, as a seam
+#include "import/file_sync.h"
 #include "online/replay_transfer.h"
 
 namespace setup {
@@ -35,7 +35,7 @@ ReplayTransfer share_online(std::filesystem::path replay, std::string pilot_name
 // any other path is left alone whatever the outcome. The deletion and its
 // flushes go through `files`.
 ReplayTransfer submit_pending_score(std::filesystem::path replay, std::filesystem::path settings_file,
-                                    const disc::detail::Commit& files);
+                                    const disc::Commit& files);
 ReplayTransfer submit_pending_score(std::filesystem::path replay, std::filesystem::path settings_file);
 
 }  // namespace setup

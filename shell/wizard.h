@@ -26,10 +26,10 @@
 
 #include "import/arcade.h"
 #include "import/file_chooser.h"
+#include "import/file_sync.h"
 #include "import/import_result.h"
 #include "import/progress.h"
 #include "import/saturn_disc.h"
-#include "import/saturn_tracks.h"
 #include "launch/control_bindings.h"
 #include "launch/practise.h"
 #include "launch/quick_setup.h"
@@ -331,7 +331,7 @@ public:
     std::future<score_notice::Notice> rank_notice_task;
     std::deque<score_notice::Notice> notice_queue;
     // The queue's renames and flushes, as a seam for tests; null: the file system's own.
-    const disc::detail::Commit* queue_files = nullptr;
+    const disc::Commit* queue_files = nullptr;
 
     // The game's own pixel font and icon, taken from the installed data.
     std::optional<std::array<std::uint8_t, 3040>> game_font;

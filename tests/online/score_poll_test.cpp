@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "fixtures/saturn_disc.h"
-#include "import/saturn_tracks.h"
+#include "import/file_sync.h"
 #include "launch/standin_harness.h"
 #include "online/score_profile.h"
 #include "shell/wizard.h"
@@ -371,8 +371,8 @@ TEST_F(QueuedUploads, TheQueueIsFlushedBeforeEachOutcomeIsShown) {
         const std::lock_guard<std::mutex> held(lock);
         calls.push_back(std::move(call));
     };
-    const auto& real = disc::detail::system_commit();
-    const disc::detail::Commit recording{
+    const auto& real = disc::system_commit();
+    const disc::Commit recording{
         [&](const fs::path& file) {
             record("flush " + file.filename().string());
             return real.flush_file(file);

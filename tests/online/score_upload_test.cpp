@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "import/saturn_tracks.h"
+#include "import/file_sync.h"
 #include "online/score_profile.h"
 #include "online/score_queue.h"
 #include "online/service_address.h"
@@ -436,8 +436,8 @@ TEST_F(UploadService, OnlyARunOfTheLaunchersQueueFoldersIsDeleted) {
 // come back and be uploaded a second time.
 TEST_F(UploadService, TheDeletionIsFlushedBeforeTheOutcomeIsReported) {
     std::vector<std::string> calls;
-    const auto& real = disc::detail::system_commit();
-    const disc::detail::Commit recording{
+    const auto& real = disc::system_commit();
+    const disc::Commit recording{
         [&](const fs::path& file) {
             calls.push_back("flush " + file.filename().string());
             return real.flush_file(file);
