@@ -3,12 +3,12 @@
 // launcher's card, and the queued runs uploaded one at a time.
 #include <SDL3/SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <future>
 #include <system_error>
 #include <vector>
 
+#include "import/file_sync.h"
 #include "online/rank_estimate.h"
 #include "online/replay_file.h"
 #include "online/score_queue.h"
@@ -41,19 +41,10 @@ void Wizard::poll_scores() {
     if (ready(upload_task)) {
         const ReplayTransfer result = upload_task.get();
         upload_status = result.message;
-        std::error_code error;
-        const bool kept = !upload_run.empty() && fs::is_regular_file(upload_run, error);
         if (result.retry) {
             upload_status = "Score saved. Upload will retry when online.";
             uploads_paused_until = now + 60000;
-        } else if (kept) {
-            // A run kept after a final answer (a missing upload address, a
-            // settings refusal) would fail the same way at once.
-            uploads_paused_until = now + 60000;
         }
-        std::erase(held_uploads, upload_run);
-        if (kept) held_uploads.push_back(upload_run);
-        upload_run.clear();
     }
 
     if (now < next_queue_scan) return;
@@ -72,10 +63,9 @@ void Wizard::poll_scores() {
         listed.push_back(it->path());
     }
 
+    const disc::Commit& files = queue_files ? *queue_files : disc::system_commit();
     std::size_t count = 0;
     fs::path candidate;
-    fs::path held_candidate;  // a run that failed before, tried when no other waits
-    std::vector<fs::path> present;
     for (const fs::path& entry : listed) {
         const fs::path run = entry / "run.vkr";
         std::error_code status;
@@ -85,37 +75,32 @@ void Wizard::poll_scores() {
         if (finished_unannounced(name)) {
             if (rank_notice_task.valid()) continue;  // one notice at a time; a later scan announces it
             const fs::path shown = queue / utf8_path(name + "-shown");
-            std::error_code renamed;
-            fs::rename(entry, shown, renamed);
-            if (renamed) continue;
+            try {
+                files.move(entry, shown);
+            } catch (const fs::filesystem_error&) {
+                continue;  // a later scan tries again
+            }
             const fs::path moved = shown / "run.vkr";
             const std::uint32_t points = queued_points(name);
             const auto ship = static_cast<std::uint32_t>(vosca_replay::reported_ship(moved));
             const auto difficulty = static_cast<std::uint32_t>(vosca_replay::reported_difficulty(moved));
-            rank_notice_task = run_on_own_thread(queued_rank_notice, points, ship,
-                                          settings_ini.leaderboard_name(), moved, difficulty);
+            // The new name is flushed before the run is announced: after a
+            // power cut an announced run must not come back unannounced.
+            rank_notice_task = run_on_own_thread(
+                [files, queue, points, ship, board = settings_ini.leaderboard_name(), moved, difficulty] {
+                    files.flush_folder(queue);
+                    return queued_rank_notice(points, ship, board, moved, difficulty);
+                });
             continue;
         }
-        present.push_back(run);
-        if (!may_upload) continue;
-        if (std::find(held_uploads.begin(), held_uploads.end(), run) != held_uploads.end()) {
-            if (held_candidate.empty()) held_candidate = run;
-        } else if (candidate.empty()) {
-            candidate = run;
-        }
+        if (may_upload && candidate.empty()) candidate = run;
     }
-    if (!error) {
-        eligible_runs = count;
-        std::erase_if(held_uploads, [&](const fs::path& run) {
-            return std::find(present.begin(), present.end(), run) == present.end();
-        });
-    }
+    if (!error) eligible_runs = count;
 
-    // One run that keeps failing must not hold back the others.
-    if (candidate.empty()) candidate = held_candidate;
     if (candidate.empty()) return;
-    upload_run = candidate;
-    upload_task = run_on_own_thread(submit_pending_score, candidate, paths.data_folder / "settings.ini");
+    upload_task = run_on_own_thread(
+        [files](const fs::path& run, const fs::path& settings) { return submit_pending_score(run, settings, files); },
+        candidate, paths.data_folder / "settings.ini");
 }
 
 void Wizard::poll_score_notices() {

@@ -1,10 +1,12 @@
 #include "online/score_upload.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "import/file_sync.h"
 #include "online/pilot_device.h"
 #include "online/replay_file.h"
 #include "online/score_queue.h"
@@ -21,27 +23,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* link_needed = "A verified pilot on this device is needed to upload saved scores.";
 
-// A failure that refuses this very run: the queue may let it go.
-struct RunRefused : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-struct Outcome {
-    ReplayTransfer record{};
-    // The service accepted the run or refused it for good.
-    bool settled = false;
-};
-
-Outcome upload(fs::path replay, std::string pilot, fs::path settings_file, bool queued) {
-    Outcome outcome;
+ReplayTransfer upload(fs::path replay, std::string pilot, fs::path settings_file, bool queued) {
     try {
-        vosca_replay::Tape tape;
-        try {
-            tape = vosca_replay::read(replay);
-        } catch (const std::exception& fault) {
-            throw RunRefused(fault.what());
-        }
-        if (tape.automated) throw RunRefused("Automated recordings are for local playback only.");
+        const vosca_replay::Tape tape = vosca_replay::read(replay);
+        if (tape.automated) throw std::runtime_error("Automated recordings are for local playback only.");
 
         const Preferences settings(settings_file);
         if (queued) pilot = settings.get("online", "board_name", "");
@@ -91,53 +76,69 @@ Outcome upload(fs::path replay, std::string pilot, fs::path settings_file, bool 
         }
         args.insert(args.end(), {"--data-binary", "@" + utf8(replay), replay_server() + "/api/replays"});
 
-        auto [status, body] = transfer_http(std::move(args), 2048, 90);
-        // Only the service's own short explanation refuses the run; an empty
-        // or long body may come from anything on the way.
-        const bool refusal =
-            (status == "400" || status == "409" || status == "422") && !body.empty() && body.size() <= 200;
-        std::string id;
-        try {
-            id = answer_for_status(status, std::move(body));
-        } catch (const RetryTransfer&) {
-            throw;
-        } catch (const std::exception& failure) {
-            if (refusal) throw RunRefused(failure.what());
-            throw;
-        }
+        const std::string id = transfer(std::move(args), 2048);
         if (!valid_id(id)) throw RetryTransfer("The server returned an invalid replay link.");
-        outcome.record.link = replay_prefix() + id;
-        outcome.settled = true;
+        ReplayTransfer record;
+        record.link = replay_prefix() + id;
+        return record;
     } catch (const RetryTransfer& failure) {
-        outcome.record = ReplayTransfer{};
-        outcome.record.message = failure.what();
-        outcome.record.retry = true;
-    } catch (const RunRefused& failure) {
-        outcome.record = ReplayTransfer{};
-        outcome.record.message = failure.what();
-        outcome.settled = true;
+        ReplayTransfer record;
+        record.message = failure.what();
+        record.retry = true;
+        return record;
     } catch (const std::exception& failure) {
-        outcome.record = ReplayTransfer{};
-        outcome.record.message = failure.what();
+        ReplayTransfer record;
+        record.message = failure.what();
+        return record;
     }
-    return outcome;
+}
+
+bool queue_number(const std::string& name) {
+    return !name.empty() && name.size() <= 20 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True for "<data>/pending-scores/<number>/<entry>/run.vkr" whose entry is a
+// folder of its own. The path comes from a listing of folders the game
+// writes into: a link among the entries, or a caller's other path, must not
+// lead the deletion of a finished run to a file of someone else's.
+bool launcher_queue_run(const fs::path& replay, const fs::path& data_folder) {
+    const fs::path entry = replay.parent_path();
+    const fs::path queue = entry.parent_path();
+    const fs::path entry_name = entry.filename();
+    if (replay.filename() != "run.vkr" || entry_name.empty() || entry_name == "." || entry_name == ".." ||
+        !queue_number(utf8(queue.filename())) || queue.parent_path() != data_folder / "pending-scores") {
+        return false;
+    }
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(entry, error));
 }
 
 }  // namespace
 
 ReplayTransfer share_online(fs::path replay, std::string pilot_name, fs::path settings_file) {
-    return upload(std::move(replay), std::move(pilot_name), std::move(settings_file), false).record;
+    return upload(std::move(replay), std::move(pilot_name), std::move(settings_file), false);
+}
+
+ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file, const disc::Commit& files) {
+    ReplayTransfer result = upload(replay, {}, settings_file, true);
+    if (result.retry || !launcher_queue_run(replay, settings_file.parent_path())) return result;
+    const fs::path entry = replay.parent_path();
+    std::error_code ignored;
+    fs::remove(replay, ignored);
+    // Only an emptied folder goes: anything else the game put there stays.
+    // The folder that lost a name is flushed before the outcome is reported:
+    // a run that came back after a power cut would be uploaded again.
+    if (fs::remove(entry, ignored)) {
+        files.flush_folder(entry.parent_path());
+    } else {
+        files.flush_folder(entry);
+    }
+    return result;
 }
 
 ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file) {
-    Outcome outcome = upload(replay, {}, std::move(settings_file), true);
-    if (outcome.settled) {
-        std::error_code ignored;
-        fs::remove(replay, ignored);
-        // Only an emptied folder goes: anything else the game put there stays.
-        fs::remove(replay.parent_path(), ignored);
-    }
-    return std::move(outcome.record);
+    return submit_pending_score(std::move(replay), std::move(settings_file), disc::system_commit());
 }
 
 }  // namespace setup

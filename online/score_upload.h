@@ -5,12 +5,13 @@
 // Contract: both block while curl runs (up to 90 seconds) and run on tasks
 // only, never on the interface thread. They read "settings.ini", "pilot.ini"
 // and the device grant file from disk afresh and write nothing, except that
-// a queued run is deleted once its upload is over for good. They never
+// a queued run is deleted once its upload ends without `retry`. They never
 // throw: every failure is the record's message, with `retry` set when it may
 // pass (keep the work and try later).
 #include <filesystem>
 #include <string>
 
+#include "import/file_sync.h"
 #include "online/replay_transfer.h"
 
 namespace setup {
@@ -25,12 +26,16 @@ ReplayTransfer share_online(std::filesystem::path replay, std::string pilot_name
 
 // Uploads one queued run ("<queue>/<entry>/run.vkr") under the board name,
 // reporting the points, ship and game version its entry name carries.
-// Afterwards the run's file, and its entry folder when that is then empty,
-// are deleted only when the service accepted the run or refused that very
-// run (a damaged or automated replay, or an explanation sent with 400, 409
-// or 422). Every other failure keeps the run for a later attempt: the
-// settings refusals, a missing upload address (404), a redirect, a proxy's
-// 403, no curl and every transient failure.
+// Unless the failure may pass (`retry`), the run is over: its file, and its
+// entry folder when that is then empty, are deleted, and the deletion is
+// flushed before the outcome is returned, so that a power cut cannot bring
+// an uploaded run back to be sent a second time. Only a run inside a queue
+// folder of the launcher's ("pending-scores/<number>/<entry>/run.vkr" in the
+// settings file's folder, the entry a real folder, not a link) is deleted:
+// any other path is left alone whatever the outcome. The deletion and its
+// flushes go through `files`.
+ReplayTransfer submit_pending_score(std::filesystem::path replay, std::filesystem::path settings_file,
+                                    const disc::Commit& files);
 ReplayTransfer submit_pending_score(std::filesystem::path replay, std::filesystem::path settings_file);
 
 }  // namespace setup

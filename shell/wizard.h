@@ -26,6 +26,7 @@
 
 #include "import/arcade.h"
 #include "import/file_chooser.h"
+#include "import/file_sync.h"
 #include "import/import_result.h"
 #include "import/progress.h"
 #include "import/saturn_disc.h"
@@ -334,8 +335,8 @@ public:
     void poll_score_notices();
     std::future<score_notice::Notice> rank_notice_task;
     std::deque<score_notice::Notice> notice_queue;
-    std::filesystem::path upload_run;                 // the queued "run.vkr" upload_task sends
-    std::vector<std::filesystem::path> held_uploads;  // runs whose last upload failed and stayed
+    // The queue's renames and flushes, as a seam for tests; null: the file system's own.
+    const disc::Commit* queue_files = nullptr;
 
     // The game's own pixel font and icon, taken from the installed data.
     std::optional<std::array<std::uint8_t, 3040>> game_font;

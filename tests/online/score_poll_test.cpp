@@ -1,16 +1,19 @@
 // The score queue's poll against the stand-in service and the stand-in game:
 // which runs are announced, when notices reach the game's notice file or the
-// launcher's card, and how queued uploads are paced.
+// launcher's card, how queued uploads are paced, and what is flushed before
+// each outcome is shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "fixtures/saturn_disc.h"
+#include "import/file_sync.h"
 #include "launch/standin_harness.h"
 #include "online/score_profile.h"
 #include "shell/wizard.h"
@@ -279,7 +282,6 @@ TEST_F(QueuedUploads, ARetryableFailureKeepsTheRunAndPausesUploadsForAMinute) {
     service.reply("POST", "/api/replays", {.status = 503});
     const auto run = profile->entry("score-100-ship1-exit-shown");
     ASSERT_TRUE(until_upload_starts());
-    EXPECT_EQ(w->upload_run, run);
     finish_upload();
     const auto failed_at = fake_now;
     EXPECT_EQ(w->upload_status, "Score saved. Upload will retry when online.");
@@ -298,37 +300,116 @@ TEST_F(QueuedUploads, ARetryableFailureKeepsTheRunAndPausesUploadsForAMinute) {
     // A link check may start first; the upload follows once it is back.
     fake_now = failed_at + 58000;
     ASSERT_TRUE(until_upload_starts());
-    EXPECT_EQ(w->upload_run, run);
     finish_upload();
     EXPECT_EQ(w->upload_status, "");
+    EXPECT_EQ(uploads(), 2u);
     EXPECT_FALSE(fs::exists(run.parent_path()));
 }
 
-TEST_F(QueuedUploads, ARunThatKeepsFailingDoesNotHoldBackTheOthers) {
-    // The first upload finds the address missing; later ones succeed.
-    service.reply("POST", "/api/replays", {.status = 404, .times = 1});
+// Only a failure that may pass keeps the run and pauses the uploads; after
+// any other outcome the run is gone and the next one goes at the next scan.
+TEST_F(QueuedUploads, OnlyAFailureThatMayPassPausesTheUploads) {
+    const struct {
+        const char* what;
+        testing_support::Reply reply;
+        std::string bytes;
+        bool replay_uploads_off;  // on disk since the launcher read its settings
+        std::string status;
+        bool paused;
+    } cases[] = {
+        {"accepted", {.body = score_profile::replay_id}, fixtures::valid_replay(false), false, "", false},
+        {"404", {.status = 404}, fixtures::valid_replay(false), false, "This replay link could not be found.", false},
+        {"refused", {.status = 422, .body = "Unverifiable run."}, fixtures::valid_replay(false), false,
+         "Unverifiable run.", false},
+        {"automated", {.body = score_profile::replay_id}, score_profile::automated_replay(), false,
+         "Automated recordings are for local playback only.", false},
+        {"settings changed", {.body = score_profile::replay_id}, fixtures::valid_replay(false), true,
+         "Replay uploads are off under Leaderboards > Pilot.", false},
+        {"503", {.status = 503}, fixtures::valid_replay(false), false, "Score saved. Upload will retry when online.",
+         true},
+        {"id with a line end", {.body = score_profile::replay_id + "\n"}, fixtures::valid_replay(false), false,
+         "Score saved. Upload will retry when online.", true},
+    };
+    for (const auto& c : cases) {
+        profile->write_settings(c.replay_uploads_off ? "false" : "true", "true");
+        service.clear_replies();
+        service.reply("POST", "/api/pilot/device/status", {.body = score_profile::pilot_id + "\nAce Pilot"});
+        service.reply("POST", "/api/replays", c.reply);
+        w->uploads_paused_until = 0;
+        const auto run = profile->entry("score-100-ship1-exit-shown", c.bytes);
+        ASSERT_TRUE(until_upload_starts()) << c.what;
+        finish_upload();
+        const auto ended_at = fake_now;
+        EXPECT_EQ(w->upload_status, c.status) << c.what;
+        EXPECT_EQ(w->uploads_paused_until, c.paused ? ended_at + 60000 : 0) << c.what;
+        EXPECT_EQ(fs::exists(run), c.paused) << c.what;
+        EXPECT_EQ(fs::exists(run.parent_path()), c.paused) << c.what;
+
+        // A second run: it waits out the pause, or goes before it would end.
+        profile->entry("score-200-ship1-exit-shown", c.bytes);
+        while (!w->upload_task.valid() && fake_now < ended_at + 58000) {
+            fake_now += 2000;
+            w->poll_scores();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(w->upload_task.valid(), !c.paused) << c.what;
+        if (w->upload_task.valid()) finish_upload();
+        if (w->pilot_task.valid()) w->pilot_task.wait();
+        fs::remove_all(profile->queue);
+        fs::create_directories(profile->queue);
+    }
+}
+
+// A power cut keeps only what was flushed. The queue folder is flushed
+// after the announced run's rename, before its notice, and after its
+// deletion, before the upload's outcome is shown: an announced run must not
+// come back to be announced again, nor an uploaded one to be uploaded again.
+TEST_F(QueuedUploads, TheQueueIsFlushedBeforeEachOutcomeIsShown) {
+    std::mutex lock;  // the flushes come from the task threads
+    std::vector<std::string> calls;
+    const auto record = [&](std::string call) {
+        const std::lock_guard<std::mutex> held(lock);
+        calls.push_back(std::move(call));
+    };
+    const auto& real = disc::system_commit();
+    const disc::Commit recording{
+        [&](const fs::path& file) {
+            record("flush " + file.filename().string());
+            return real.flush_file(file);
+        },
+        [&](const fs::path& folder) {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            std::string held;
+            for (const auto& name : names) held += " " + name;
+            record("flush folder " + folder.filename().string() + ":" + held);
+            return real.flush_folder(folder);
+        },
+        [&](const fs::path& from, const fs::path& to) {
+            record("move " + from.filename().string() + " to " + to.filename().string());
+            real.move(from, to);
+        },
+    };
+    w->queue_files = &recording;
     service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
-    const auto first = profile->entry("score-100-ship1-exit-shown");
-    const auto second = profile->entry("score-200-ship1-exit-shown");
+    profile->entry("score-950-ship2-exit");
+    pass_and_collect();
+    ASSERT_FALSE(w->current_notice.text.empty());
+    record("notice " + w->current_notice.text.substr(0, w->current_notice.text.find('\n')));
+    w->upload_status = "before";
     ASSERT_TRUE(until_upload_starts());
-    const auto failing = w->upload_run;
     finish_upload();
-    EXPECT_EQ(w->upload_status, "This replay link could not be found.");
-    EXPECT_TRUE(fs::exists(failing)) << "a missing upload address is not the run's fault";
-    EXPECT_EQ(w->uploads_paused_until, fake_now + 60000);
-
-    fake_now += 60000;
-    ASSERT_TRUE(until_upload_starts());
-    EXPECT_NE(w->upload_run, failing) << "the other run goes first";
-    finish_upload();
-    EXPECT_EQ(fs::exists(first) + fs::exists(second), 1);
-
-    ASSERT_TRUE(until_upload_starts());
-    EXPECT_EQ(w->upload_run, failing) << "then the kept one is tried again";
-    finish_upload();
-    EXPECT_FALSE(fs::exists(first));
-    EXPECT_FALSE(fs::exists(second));
-    EXPECT_EQ(uploads(), 3u);
+    record("status \"" + w->upload_status + "\"");
+    const std::vector<std::string> expected = {
+        "move score-950-ship2-exit to score-950-ship2-exit-shown",
+        "flush folder 1234: score-950-ship2-exit-shown",
+        "notice 950 points",
+        "flush folder 1234:",
+        "status \"\"",
+    };
+    const std::lock_guard<std::mutex> held(lock);
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(QueuedUploads, WithoutALinkedPilotRunsAreAnnouncedButNotUploaded) {

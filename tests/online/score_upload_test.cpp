@@ -1,5 +1,6 @@
 // Replay shares and queued score uploads: the exact request, the refusals
-// before any request, and which outcomes let a queued run go.
+// before any request, which outcomes let a queued run go, and how its
+// deletion is kept inside the queue and made durable.
 #include "online/score_upload.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "import/file_sync.h"
 #include "online/score_profile.h"
 #include "online/score_queue.h"
 #include "online/service_address.h"
@@ -297,111 +300,191 @@ TEST_F(UploadService, AnAnonymousShareArrivesWithoutPilotOrGrant) {
     }
 }
 
-// Which outcomes settle a queued run. It goes only after the service took it
-// or refused that very run; anything that may be about the address, the
-// settings or the way there keeps it for a later attempt.
-TEST_F(UploadService, AQueuedRunGoesOnlyWhenAcceptedOrRefused) {
+// Every outcome of a queued upload, and what becomes of the run: it stays
+// only when the failure may pass (`retry`), and goes after a success and
+// after every final refusal, the client's own or the service's.
+TEST_F(UploadService, AQueuedRunStaysOnlyAfterAFailureThatMayPass) {
     const std::string unreachable = "Could not reach the replay server. Please try again.";
-    const struct {
-        const char* what;
-        testing_support::Reply reply;
-        std::string message;
-        bool retry;
-        bool kept;
-    } cases[] = {
-        {"accepted", {.body = score_profile::replay_id}, "", false, false},
-        {"400 with a reason",
-         {.status = 400, .body = "Score does not match the replay."},
-         "Score does not match the replay.",
-         false,
-         false},
-        {"409 with a reason", {.status = 409, .body = "Already uploaded."}, "Already uploaded.", false, false},
-        {"422 with a reason", {.status = 422, .body = "Unverifiable run."}, "Unverifiable run.", false, false},
-        {"400 without a body", {.status = 400}, "Replay server returned HTTP 400.", false, true},
-        {"400 with a long page",
-         {.status = 400, .body = std::string(201, 'p')},
-         "Replay server returned HTTP 400.",
-         false,
-         true},
-        {"404 of the upload address", {.status = 404}, "This replay link could not be found.", false, true},
-        {"redirect",
-         {.status = 302, .location = "https://127.0.0.1:9/api/replays"},
-         "Replay server returned HTTP 302.",
-         false,
-         true},
-        {"proxy's 403", {.status = 403, .body = "Forbidden by proxy"}, "Replay server returned HTTP 403.", false, true},
-        {"401", {.status = 401}, link_needed, true, true},
-        {"429", {.status = 429}, "Too many requests. Try again in a minute.", true, true},
-        {"503", {.status = 503}, "Replay service temporarily unavailable.", true, true},
-        {"id with a line end",
-         {.body = score_profile::replay_id + "\n"},
-         "The server returned an invalid replay link.",
-         true,
-         true},
-        {"cut short", {.fill = 100, .close_after = 10}, unreachable, true, true},
+    const std::string valid = fixtures::valid_replay(false);
+    const std::string switches = "replay_uploads = true\nscore_uploads = true\n";
+    const auto settings = [&](const std::string& online) {
+        return [&, online] { write_file(profile.settings, "[online]\n" + online); };
     };
-    for (const auto& c : cases) {
-        service.clear_replies();
-        service.reply("POST", "/api/replays", c.reply);
-        const auto run = profile.entry("score-5000-ship1-v0.4.58-exit-shown");
-        const auto got = setup::submit_pending_score(run, profile.settings);
-        EXPECT_EQ(got.message, c.message) << c.what;
-        EXPECT_EQ(got.retry, c.retry) << c.what;
-        EXPECT_EQ(fs::exists(run), c.kept) << c.what;
-        EXPECT_EQ(fs::exists(run.parent_path()), c.kept) << c.what;
-    }
-}
-
-TEST_F(UploadService, RunsTheClientRefusesStayUnlessTheRunItselfIsAtFault) {
-    const auto before = service.requests().size();
+    const auto pilot_ini = [&](const std::string& id, const std::string& code) {
+        return [&, id, code] {
+            write_file(profile.data / "pilot.ini", "[pilot]\nid = " + id + "\ndevice = " + code + "\n");
+        };
+    };
+    const testing_support::Reply accepted{.body = score_profile::replay_id};
     const struct {
         const char* what;
         std::function<void()> prepare;
         std::string bytes;
+        testing_support::Reply reply;
         std::string message;
-        bool kept;
+        bool retry;
     } cases[] = {
-        {"damaged replay", [] {}, fixtures::valid_replay(false).substr(0, 20), "The replay is incomplete or damaged.",
-         false},
-        {"automated replay", [] {}, score_profile::automated_replay(),
+        {"accepted", [] {}, valid, accepted, "", false},
+        // Refused by the client before anything is sent.
+        {"damaged replay", [] {}, valid.substr(0, 20), accepted, "The replay is incomplete or damaged.", false},
+        {"automated recording", [] {}, score_profile::automated_replay(), accepted,
          "Automated recordings are for local playback only.", false},
-        {"replay uploads off", [&] { profile.write_settings("false", "true"); }, fixtures::valid_replay(false),
-         "Replay uploads are off under Leaderboards > Pilot.", true},
-        {"score uploads off", [&] { profile.write_settings("true", "false"); }, fixtures::valid_replay(false),
-         "Score uploads are off under Leaderboards > Pilot.", true},
-        {"board name invalid", [&] { profile.write_settings("true", "true", "Ace!"); }, fixtures::valid_replay(false),
-         "Use letters, numbers, spaces, dots, underscores or hyphens for your pilot name.", true},
-        {"queue switched",
-         [&] {
-             write_file(
-                 profile.settings,
-                 "[online]\nboard_name = Ace\nreplay_uploads = true\nscore_uploads = true\nautomatic_scores = 99\n");
-         },
-         fixtures::valid_replay(false), "Online highscore settings changed.", true},
-        {"no grant file", [&] { fs::remove(profile.grant); }, fixtures::valid_replay(false), link_needed, true},
+        {"board name not valid", settings("board_name = Ace!\n" + switches + "automatic_scores = 1234\n"), valid,
+         accepted, "Use letters, numbers, spaces, dots, underscores or hyphens for your pilot name.", false},
+        {"replay uploads off", [&] { profile.write_settings("false", "true"); }, valid, accepted,
+         "Replay uploads are off under Leaderboards > Pilot.", false},
+        {"score uploads off", [&] { profile.write_settings("true", "false"); }, valid, accepted,
+         "Score uploads are off under Leaderboards > Pilot.", false},
+        {"no board name", [&] { profile.write_settings("true", "true", ""); }, valid, accepted,
+         "Online highscore settings changed.", false},
+        {"no score queue", settings("board_name = Ace Pilot\n" + switches + "automatic_scores = off\n"), valid,
+         accepted, "Online highscore settings changed.", false},
+        {"outside the current score queue",
+         settings("board_name = Ace Pilot\n" + switches + "automatic_scores = 99\n"), valid, accepted,
+         "Online highscore settings changed.", false},
+        {"no valid pilot id", pilot_ini("00112233445566778899AABBCCDDEEFF", score_profile::device), valid, accepted,
+         link_needed, true},
+        {"bad device code", pilot_ini(score_profile::pilot_id, "ABCDEFGI"), valid, accepted, link_needed, true},
+        {"no grant file", [&] { fs::remove(profile.grant); }, valid, accepted, link_needed, true},
+        // Transfer failures that may pass.
+        {"no curl", [&] { setup::test_seams::use_curl_program(setup::utf8(dir / "no-curl-here")); }, valid, accepted,
+         "Cannot start curl. Install curl to use replay links.", true},
+        {"cut short", [] {}, valid, {.fill = 100, .close_after = 10}, unreachable, true},
+        {"401", [] {}, valid, {.status = 401}, link_needed, true},
+        {"408", [] {}, valid, {.status = 408}, "Replay service temporarily unavailable.", true},
+        {"429", [] {}, valid, {.status = 429}, "Too many requests. Try again in a minute.", true},
+        {"503", [] {}, valid, {.status = 503}, "Replay service temporarily unavailable.", true},
+        // Every other transfer failure is final.
+        {"404", [] {}, valid, {.status = 404}, "This replay link could not be found.", false},
+        {"400 with a reason", [] {}, valid, {.status = 400, .body = "Score does not match the replay."},
+         "Score does not match the replay.", false},
+        {"409 with a reason", [] {}, valid, {.status = 409, .body = "Already uploaded."}, "Already uploaded.", false},
+        {"422 with a reason", [] {}, valid, {.status = 422, .body = "Unverifiable run."}, "Unverifiable run.", false},
+        {"400 without a body", [] {}, valid, {.status = 400}, "Replay server returned HTTP 400.", false},
+        {"400 with a long page", [] {}, valid, {.status = 400, .body = std::string(201, 'p')},
+         "Replay server returned HTTP 400.", false},
+        {"403", [] {}, valid, {.status = 403, .body = "Forbidden by proxy"}, "Replay server returned HTTP 403.",
+         false},
+        {"redirect", [] {}, valid, {.status = 302, .location = "https://127.0.0.1:9/api/replays"},
+         "Replay server returned HTTP 302.", false},
+        {"another 2xx", [] {}, valid, {.status = 201, .body = score_profile::replay_id},
+         "Replay server returned HTTP 201.", false},
+        // A reply that is no id may pass.
+        {"id with a line end", [] {}, valid, {.body = score_profile::replay_id + "\n"},
+         "The server returned an invalid replay link.", true},
     };
     for (const auto& c : cases) {
-        const Profile fresh(profile.data);
+        const Profile fresh(profile.data);  // every case starts from the sharing profile
         c.prepare();
-        const auto run = profile.entry("score-5000-ship1-exit-shown", c.bytes);
+        service.clear_replies();
+        service.reply("POST", "/api/replays", c.reply);
+        const auto run = profile.entry("score-5000-ship1-v0.4.58-exit-shown", c.bytes);
         const auto got = setup::submit_pending_score(run, profile.settings);
+        setup::test_seams::use_curl_program("");
         EXPECT_EQ(got.message, c.message) << c.what;
-        EXPECT_EQ(fs::exists(run), c.kept) << c.what;
+        EXPECT_EQ(got.retry, c.retry) << c.what;
+        EXPECT_EQ(got.link.empty(), !c.message.empty()) << c.what;
+        EXPECT_EQ(fs::exists(run), c.retry) << c.what;
+        EXPECT_EQ(fs::exists(run.parent_path()), c.retry) << c.what;
+        fs::remove_all(run.parent_path());
     }
-    EXPECT_EQ(service.requests().size(), before) << "none of these reaches the service";
 }
 
-TEST_F(UploadService, NoCurlKeepsTheRun) {
-    const auto run = profile.entry("score-5000-ship1-exit-shown");
-    setup::test_seams::use_curl_program((dir / "no-curl-here").string());
-    const auto got = setup::submit_pending_score(run, profile.settings);
-    setup::test_seams::use_curl_program("");
-    EXPECT_EQ(got.message, "Cannot start curl. Install curl to use replay links.");
-    EXPECT_TRUE(got.retry);
-    EXPECT_TRUE(fs::exists(run));
+// The path of a queued run comes from a folder the game writes into. A run
+// is deleted only as "run.vkr" of an entry folder of a queue folder the
+// launcher makes, also one the player has since left; any other file stays
+// whatever the outcome.
+TEST_F(UploadService, OnlyARunOfTheLaunchersQueueFoldersIsDeleted) {
+    const fs::path outside = dir / "outside" / "run.vkr";
+    const struct {
+        const char* what;
+        fs::path replay;  // handed to the upload
+        fs::path file;    // where it lies, when that is not the same path
+        bool deleted;
+    } cases[] = {
+        {"the current queue", profile.queue / "score-1-exit-shown" / "run.vkr", {}, true},
+        {"a queue left since", profile.data / "pending-scores" / "77" / "score-1-exit-shown" / "run.vkr", {}, true},
+        {"no queue number", profile.data / "pending-scores" / "old" / "score-1" / "run.vkr", {}, false},
+        {"not run.vkr", profile.queue / "score-1" / "other.vkr", {}, false},
+        {"outside the data folder", dir / "elsewhere" / "score-1" / "run.vkr", {}, false},
+        {"up from the queue", profile.queue / ".." / "run.vkr", profile.data / "pending-scores" / "run.vkr", false},
+        {"an entry that links elsewhere", profile.queue / "score-1-linked" / "run.vkr", outside, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = c.file.empty() ? c.replay : c.file;
+        fs::create_directories(file.parent_path());
+        write_file(file, score_profile::automated_replay());  // refused for good, before any request
+        if (c.file == outside) {
+            std::error_code error;
+            fs::create_directory_symlink(outside.parent_path(), c.replay.parent_path(), error);
+            if (error) {
+                std::cout << "no folder links here (" << error.message() << "): " << c.what << " not tried\n";
+                continue;
+            }
+        }
+        const auto got = setup::submit_pending_score(c.replay, profile.settings);
+        EXPECT_EQ(got.message, "Automated recordings are for local playback only.") << c.what;
+        EXPECT_FALSE(got.retry) << c.what;
+        EXPECT_EQ(fs::exists(file), !c.deleted) << c.what;
+        EXPECT_EQ(fs::exists(c.replay.parent_path()), !c.deleted) << c.what;
+    }
+    EXPECT_TRUE(service.requests().empty());
 }
 
-TEST_F(UploadService, ASettledRunTakesOnlyItsOwnFileAndAnEmptiedFolder) {
+// A power cut keeps only what was flushed: the folder that lost the run's
+// name is flushed before the outcome is reported, or an accepted run could
+// come back and be uploaded a second time.
+TEST_F(UploadService, TheDeletionIsFlushedBeforeTheOutcomeIsReported) {
+    std::vector<std::string> calls;
+    const auto& real = disc::system_commit();
+    const disc::Commit recording{
+        [&](const fs::path& file) {
+            calls.push_back("flush " + file.filename().string());
+            return real.flush_file(file);
+        },
+        [&](const fs::path& folder) {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            std::string held;
+            for (const auto& n : names) held += " " + n;
+            calls.push_back("flush folder " + folder.filename().string() + ":" + held);
+            return real.flush_folder(folder);
+        },
+        [&](const fs::path& from, const fs::path& to) {
+            calls.push_back("move " + from.filename().string() + " to " + to.filename().string());
+            real.move(from, to);
+        },
+    };
+    const std::string entry = "score-5000-ship1-exit-shown";
+    const struct {
+        const char* what;
+        testing_support::Reply reply;
+        bool notes;  // the game left a file of its own beside the run
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"accepted", {.body = score_profile::replay_id}, false, {"flush folder 1234: score-7-exit", "reported"}},
+        {"accepted beside a file", {.body = score_profile::replay_id}, true,
+         {"flush folder " + entry + ": notes.txt", "reported"}},
+        {"refused", {.status = 422, .body = "Unverifiable run."}, false,
+         {"flush folder 1234: score-7-exit", "reported"}},
+        {"may pass", {.status = 503}, false, {"reported"}},
+    };
+    profile.entry("score-7-exit");  // another run, which stays
+    for (const auto& c : cases) {
+        calls.clear();
+        service.clear_replies();
+        service.reply("POST", "/api/replays", c.reply);
+        const auto run = profile.entry(entry);
+        if (c.notes) write_file(run.parent_path() / "notes.txt", "the game's own");
+        setup::submit_pending_score(run, profile.settings, recording);
+        calls.push_back("reported");  // what the score poll does with the returned record
+        EXPECT_EQ(calls, c.expected) << c.what;
+        fs::remove_all(run.parent_path());
+    }
+}
+
+TEST_F(UploadService, AFinishedRunTakesOnlyItsOwnFileAndAnEmptiedFolder) {
     service.reply("POST", "/api/replays", {.status = 422, .body = "Unverifiable run."});
     const auto run = profile.entry("score-5000-ship1-exit-shown");
     write_file(run.parent_path() / "notes.txt", "the game's own");
