@@ -127,6 +127,24 @@ TEST(TooltipUi, CardTooltipLeavesTheNextCardButtonFreeForKeysAndPointer) {
     expect_tabs_free(ui, tooltip->rect, "pointer");
 }
 
+// In the menu look the cards stand right under the tab bar.
+TEST(TooltipUi, CardTooltipUnderTheTabsLeavesThemAndTheNextCardFreeForKeys) {
+    PageHarness ui(saturn_installed(false));
+    ui.move_mouse(1.0f, 1.0f);
+    ui.frame(2);
+    ui.wizard().show_page(setup::Page::files);
+    ui.frame(2);
+    ASSERT_TRUE(focus_with_keys(ui, "Choose BIOS ZIP")) << ui.describe();
+    const auto tooltip = wait_for_tooltip(ui);
+    ASSERT_TRUE(tooltip) << "the keyboard cursor resting on the BIOS button shows its tooltip";
+    const auto bios = ui.find("Choose BIOS ZIP");
+    const auto game = ui.find("Choose Arcade Game ZIP");
+    ASSERT_TRUE(bios && game) << ui.describe();
+    EXPECT_FALSE(overlap(tooltip->rect, bios->rect)) << "the focused button stays visible";
+    EXPECT_FALSE(overlap(tooltip->rect, game->rect)) << "the next button in focus order stays visible";
+    expect_tabs_free(ui, tooltip->rect, "menu look");
+}
+
 TEST(TooltipUi, RecordTooltipLeavesTheTabsAndTheNextButtonFreeForKeys) {
     PageHarness ui(saturn_installed(false));
     ui.move_mouse(1.0f, 1.0f);
