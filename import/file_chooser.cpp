@@ -88,11 +88,6 @@ void Wizard::save_replay_copy() {
 
 void Wizard::controller_files() {
     const bool ja = japanese;
-    if (picker_scroll_top) {
-        ImGui::SetScrollY(0.0f);
-        picker_scroll_top = false;
-    }
-
     ImGui::SeparatorText(heading(dialog_kind, ja));
     body_text(utf8(picker_folder), muted);
 
@@ -129,21 +124,29 @@ void Wizard::controller_files() {
         }
     }
 
+    // Only the rows in view are drawn: a folder may hold a hundred thousand
+    // entries. The clipper also submits the rows a keyboard or gamepad move
+    // is heading for, so the cursor still walks the whole list.
     const ImU32 text_colour = ImGui::GetColorU32(ImGuiCol_Text);
-    for (const FileChoice& entry : picker_entries) {
-        // The name comes from the disk: drawn as plain text, never as a format.
-        const std::string shown = (entry.folder ? ">  " : "    ") + utf8(entry.path.filename());
-        ImGui::PushID(utf8(entry.path).c_str());
-        const bool pressed = ImGui::Selectable(("##" + shown).c_str(), false, 0, ImVec2(0.0f, row_height));
-        ImGui::PopID();
-        const ImVec2 corner = ImGui::GetItemRectMin();
-        ImGui::GetWindowDrawList()->AddText(ImVec2(corner.x + 6.0f, corner.y + 4.0f), text_colour, shown.data(),
-                                            shown.data() + shown.size());
-        if (pressed) {
-            if (entry.folder) {
-                go = entry.path;
-            } else {
-                chosen = entry.path;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(picker_entries.size()), row_height + ImGui::GetStyle().ItemSpacing.y);
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const FileChoice& entry = picker_entries[static_cast<std::size_t>(i)];
+            // The name comes from the disk: it is neither a format nor an ID.
+            const std::string shown = (entry.folder ? ">  " : "    ") + utf8(entry.path.filename());
+            push_outside_id(utf8(entry.path));
+            const bool pressed = ImGui::Selectable("##entry", false, 0, ImVec2(0.0f, row_height));
+            ImGui::PopID();
+            const ImVec2 corner = ImGui::GetItemRectMin();
+            ImGui::GetWindowDrawList()->AddText(ImVec2(corner.x + 6.0f, corner.y + 4.0f), text_colour, shown.data(),
+                                                shown.data() + shown.size());
+            if (pressed) {
+                if (entry.folder) {
+                    go = entry.path;
+                } else {
+                    chosen = entry.path;
+                }
             }
         }
     }

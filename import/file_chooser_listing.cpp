@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "import/file_chooser.h"
 #include "shell/utf8_text.h"
@@ -102,12 +104,15 @@ Listing list(const fs::path& folder, FileDialog purpose) {
             // Links followed. A broken link, a link that loops (ELOOP) or an
             // entry removed since the folder was read has no type to go by:
             // it is left out, and the rest of the folder is still listed.
+            // The entry's type as the folder was read is reused where it is
+            // not a link, so that only links cost a look-up of their own.
             std::error_code type_error;
-            const fs::file_status status = it->status(type_error);
+            const bool folder = it->is_directory(type_error);
             if (type_error) continue;
-            if (fs::is_directory(status)) {
+            if (folder) {
                 listing.entries.push_back({it->path(), true});
-            } else if (fs::is_regular_file(status) && lists_file(purpose, it->path().filename())) {
+            } else if (it->is_regular_file(type_error) && !type_error &&
+                       lists_file(purpose, it->path().filename())) {
                 listing.entries.push_back({it->path(), false});
             }
         } catch (const std::exception&) {
@@ -115,7 +120,24 @@ Listing list(const fs::path& folder, FileDialog purpose) {
         }
     }
     listing.failed = static_cast<bool>(error);
-    std::sort(listing.entries.begin(), listing.entries.end(), comes_before);
+    // The order of comes_before, with each name's key made once rather than
+    // twice per comparison: a folder of 100,000 entries sorts in a blink.
+    struct Keyed {
+        std::u16string key;
+        FileChoice* entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(listing.entries.size());
+    for (FileChoice& entry : listing.entries) keyed.push_back({utf16_key(entry.path.filename().native()), &entry});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.entry->folder != b.entry->folder) return a.entry->folder;
+        if (a.key != b.key) return a.key < b.key;
+        return a.entry->path.native() < b.entry->path.native();
+    });
+    std::vector<FileChoice> sorted;
+    sorted.reserve(keyed.size());
+    for (Keyed& k : keyed) sorted.push_back(std::move(*k.entry));
+    listing.entries = std::move(sorted);
     return listing;
 }
 

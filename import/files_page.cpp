@@ -22,16 +22,16 @@ constexpr float card_button_height = 42.0f;
 constexpr float disc_button_height = 36.0f;
 constexpr float disc_button_max_width = 360.0f;
 
-// The tooltip of a card button: after the tooltip delay of its own, also
-// while disabled.
-void card_tooltip(const char* text) {
-    item_tooltip(text, ImGuiHoveredFlags_NoSharedDelay | ImGuiHoveredFlags_AllowWhenDisabled);
-}
+// The tooltip of a card button shows after the tooltip delay of its own,
+// also while disabled, and waits for the next card button so that it can
+// leave that one free: a player moving down the cards sees where they go.
+constexpr ImGuiHoveredFlags card_tooltip_flags = ImGuiHoveredFlags_NoSharedDelay | ImGuiHoveredFlags_AllowWhenDisabled;
 
 // A wide button with its label on the left, an accent bar, a chevron on the
 // right and a check mark once its step is done. Custom shapes take their
 // colours through the style, so a disabled card is dimmed as a whole.
-bool card_button(const char* label, float width, float height, bool highlighted, bool done, const char* tooltip) {
+bool card_button(const char* label, float width, float height, bool highlighted, bool done, const char* tooltip,
+                 HeldTooltip& held) {
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.0f, 0.5f));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(28.0f, 8.0f));
     int colours = 0;
@@ -63,7 +63,8 @@ bool card_button(const char* label, float width, float height, bool highlighted,
         draw->AddPolyline(tick, 3, ImGui::GetColorU32(IM_COL32(106, 221, 167, 255)), ImDrawFlags_None, 2.5f);
     }
 
-    if (tooltip != nullptr) card_tooltip(tooltip);
+    held.show_beside_last_item();
+    held.hold(tooltip, card_tooltip_flags);
     return pressed;
 }
 
@@ -79,7 +80,7 @@ void take_card_focus(std::optional<Game>& files_focus, Game edition) {
 const char* arcade_heading(bool ja) { return tr(ja, "Arcade (ST-V)", "アーケード版（ST-V）"); }
 const char* saturn_heading(bool ja) { return tr(ja, "Sega Saturn", "セガサターン版"); }
 
-void arcade_card(Wizard& w, bool nothing_installed) {
+void arcade_card(Wizard& w, bool nothing_installed, HeldTooltip& held) {
     const bool ja = w.japanese;
     const files::ArcadeCard card =
         files::arcade_card(w.arcade_ready, files::zip_selected(w.pending_arcade.bios_zip, w.pending_arcade.bios_stamp),
@@ -92,14 +93,16 @@ void arcade_card(Wizard& w, bool nothing_installed) {
                     card.bios_done,
                     card.bios_done
                         ? tr(ja, "BIOS verified. Select to choose another ZIP.", "BIOSを確認済み。別のZIPも選べます。")
-                        : tr(ja, "Choose the Japanese BIOS: stvbios.zip.", "日本版BIOSの stvbios.zip を選びます。"))) {
+                        : tr(ja, "Choose the Japanese BIOS: stvbios.zip.", "日本版BIOSの stvbios.zip を選びます。"),
+                    held)) {
         w.browse(true, FileDialog::bios_zip);
     }
     if (card_button(tr(ja, "Choose Arcade Game ZIP", "アーケードゲームのZIPを選ぶ"), width, card_button_height,
                     card.game_highlighted, card.game_done,
                     card.game_done ? tr(ja, "Arcade game verified. Select to choose another ZIP.",
                                         "ゲームを確認済み。別のZIPも選べます。")
-                                   : tr(ja, "Choose the game: brannoch.zip.", "ゲームの brannoch.zip を選びます。"))) {
+                                   : tr(ja, "Choose the game: brannoch.zip.", "ゲームの brannoch.zip を選びます。"),
+                    held)) {
         w.browse(true, FileDialog::game_zip);
     }
 
@@ -116,14 +119,15 @@ void arcade_card(Wizard& w, bool nothing_installed) {
     }
 }
 
-void saturn_card(Wizard& w, bool nothing_installed) {
+void saturn_card(Wizard& w, bool nothing_installed, HeldTooltip& held) {
     const bool ja = w.japanese;
     take_card_focus(w.files_focus, Game::saturn);
     if (card_button(tr(ja, "Choose Saturn disc folder", "サターン版のディスクフォルダーを選ぶ"),
                     ImGui::GetContentRegionAvail().x, card_button_height, nothing_installed && !w.saturn_verified,
                     w.saturn_verified,
                     tr(ja, "Choose the Japanese Rev A disc folder. No Arcade files needed.",
-                       "日本版 Rev A のディスクフォルダーを選びます。アーケード版のデータは不要です。"))) {
+                       "日本版 Rev A のディスクフォルダーを選びます。アーケード版のデータは不要です。"),
+                    held)) {
         w.browse(false, FileDialog::saturn_folder);
     }
 
@@ -155,6 +159,7 @@ void Wizard::files_page() {
     refresh_file_badges(SDL_GetTicks());
 
     ImGui::BeginDisabled(dialog_open());
+    HeldTooltip held;
 
     const bool nothing_installed = !saturn_installed && !arcade_installed;
     if (nothing_installed) {
@@ -174,16 +179,16 @@ void Wizard::files_page() {
         ImGui::SeparatorText(saturn_heading(ja));
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        arcade_card(*this, nothing_installed);
+        arcade_card(*this, nothing_installed, held);
         ImGui::TableNextColumn();
-        saturn_card(*this, nothing_installed);
+        saturn_card(*this, nothing_installed, held);
         ImGui::EndTable();
     } else {
         ImGui::SeparatorText(arcade_heading(ja));
-        arcade_card(*this, nothing_installed);
+        arcade_card(*this, nothing_installed, held);
         ImGui::Spacing();
         ImGui::SeparatorText(saturn_heading(ja));
-        saturn_card(*this, nothing_installed);
+        saturn_card(*this, nothing_installed, held);
     }
     ImGui::Spacing();
 
@@ -192,9 +197,11 @@ void Wizard::files_page() {
                     std::min(ImGui::GetContentRegionAvail().x, disc_button_max_width), disc_button_height, false,
                     imra_ready,
                     tr(ja, "Unlock an extra ship using the Japanese PlayStation disc. Choose ISO, CUE or BIN.",
-                       "日本版PlayStationディスクで機体を追加します。ISO、CUE、BINを選びます。"))) {
+                       "日本版PlayStationディスクで機体を追加します。ISO、CUE、BINを選びます。"),
+                    held)) {
         browse(true, FileDialog::playstation_disc);
     }
+    held.show();
 
     ImGui::EndDisabled();
 }

@@ -3,6 +3,7 @@
 // Quick Setup's panel replaces the table while it runs. English only.
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "shell/drawing_kit.h"
@@ -16,13 +17,26 @@ namespace {
 constexpr ImVec4 warm_white{1.0f, 0.976f, 0.92f, 1.0f};
 constexpr const char* capture_notice = "Press the new input. Back / Select or Esc cancels.";
 
-// One binding cell: a button spanning the cell. Its id stays "###binding"
+// One binding cell: a button spanning the cell. Its id is "###binding"
 // whatever it shows, so keyboard and gamepad focus survive the switch to
-// "Press a key..." and back.
+// "Press a key..." and back. The text is a key or button name from the
+// settings file or SDL ("Keypad #"): drawn here, centred like a button's own
+// label, as the button would cut it at a "##".
 bool binding_button(const std::string& shown, bool capturing) {
     if (capturing) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_Header));
-    const bool pressed = ImGui::Button((shown + "###binding").c_str(), ImVec2(-1.0f, 0.0f));
+    const bool pressed = ImGui::Button("###binding", ImVec2(-1.0f, 0.0f));
     if (capturing) ImGui::PopStyleColor();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const char* begin = shown.data();
+    const char* end = begin + shown.size();
+    const ImVec2 size = ImGui::CalcTextSize(begin, end);
+    const ImVec2 at(min.x + std::max(padding.x, (max.x - min.x - size.x) / 2.0f),
+                    min.y + std::max(padding.y, (max.y - min.y - size.y) / 2.0f));
+    const ImVec4 clip(min.x + padding.x, min.y, max.x - padding.x, max.y);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text),
+                                        begin, end, 0.0f, &clip);
     return pressed;
 }
 

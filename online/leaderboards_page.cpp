@@ -129,7 +129,7 @@ void Wizard::score_rows(const std::vector<OnlineRun>& runs, std::size_t first) {
         for (std::size_t i = first; i < end; ++i) {
             const OnlineRun& run = runs[i];
             const std::string& identity = run.id.empty() ? run.rank : run.id;
-            ImGui::PushID(identity.data(), identity.data() + identity.size());
+            push_outside_id(identity);
             ImGui::TableNextRow();
 
             ImGui::TableSetColumnIndex(0);

@@ -191,14 +191,63 @@ void body_text(std::string_view text, const ImVec4& colour) {
     ImGui::PopStyleColor();
 }
 
-ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap) {
+namespace {
+
+bool overlaps(const Box& a, const Box& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The tab bar of this frame; a box from an earlier frame or another context
+// is stale and ignored.
+struct Shelter {
+    ImGuiContext* context = nullptr;
+    int frame = -1;
+    Box box{};
+};
+Shelter tooltip_shelter;  // interface thread only
+
+}  // namespace
+
+ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap,
+                        std::span<const Box> keep_free) {
     const auto clamp = [](float value, float low, float high) { return std::max(low, std::min(value, high)); };
     const float left_aligned = clamp(item_min.x, view_min.x, view_max.x - size.x);
     const float top_aligned = clamp(item_min.y, view_min.y, view_max.y - size.y);
-    if (item_min.y - gap - size.y >= view_min.y) return ImVec2(left_aligned, item_min.y - gap - size.y);
-    if (item_max.x + gap + size.x <= view_max.x) return ImVec2(item_max.x + gap, top_aligned);
-    if (item_min.x - gap - size.x >= view_min.x) return ImVec2(item_min.x - gap - size.x, top_aligned);
+    const Box item{item_min, item_max};
+    const auto fits = [&](ImVec2 at) {
+        if (at.x < view_min.x || at.y < view_min.y || at.x + size.x > view_max.x || at.y + size.y > view_max.y) {
+            return false;
+        }
+        const Box tip{at, ImVec2(at.x + size.x, at.y + size.y)};
+        if (overlaps(tip, item)) return false;
+        return std::none_of(keep_free.begin(), keep_free.end(), [&](const Box& box) { return overlaps(tip, box); });
+    };
+    std::vector<ImVec2> places = {
+        ImVec2(left_aligned, item_min.y - gap - size.y),
+        ImVec2(item_max.x + gap, top_aligned),
+        ImVec2(item_min.x - gap - size.x, top_aligned),
+        ImVec2(left_aligned, item_max.y + gap),
+    };
+    // Past a box that is in the way: the nearest first, so the tooltip stays
+    // close to its item.
+    std::vector<float> below;
+    std::vector<float> above;
+    for (const Box& box : keep_free) {
+        if (box.max.y > item_max.y) below.push_back(box.max.y + gap);
+        if (box.min.y < item_min.y) above.push_back(box.min.y - gap - size.y);
+    }
+    std::sort(below.begin(), below.end());
+    std::sort(above.begin(), above.end(), std::greater<>());
+    for (const float y : below) places.emplace_back(left_aligned, y);
+    for (const float y : above) places.emplace_back(left_aligned, y);
+    for (const ImVec2 at : places) {
+        if (fits(at)) return at;
+    }
     return ImVec2(left_aligned, clamp(item_max.y + gap, view_min.y, view_max.y - size.y));
+}
+
+void keep_tooltips_off(ImVec2 min, ImVec2 max) {
+    tooltip_shelter = {ImGui::GetCurrentContext(), ImGui::GetFrameCount(), {min, max}};
 }
 
 bool tooltip_allowed(ImGuiHoveredFlags flags) {
@@ -207,7 +256,10 @@ bool tooltip_allowed(ImGuiHoveredFlags flags) {
            ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | flags);
 }
 
-void show_tooltip(std::string_view text, float wrap_width) {
+namespace {
+
+// Shows `text` for the item from `item` clear of `next` and of the tab bar.
+void place_tooltip(std::string_view text, float wrap_width, const Box& item, std::span<const Box> next) {
     const std::string shown = joined_lines(text, wrap_width > 0.0f ? wrap_width : FLT_MAX);
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 text_size = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size());
@@ -215,15 +267,61 @@ void show_tooltip(std::string_view text, float wrap_width) {
                       text_size.y + 2 * (style.WindowPadding.y + style.PopupBorderSize));
     const ImGuiViewport* view = ImGui::GetMainViewport();
     const ImVec2 view_max(view->WorkPos.x + view->WorkSize.x, view->WorkPos.y + view->WorkSize.y);
-    ImGui::SetNextWindowPos(tooltip_position(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), size, view->WorkPos,
-                                             view_max, style.ItemSpacing.y));
+    std::vector<Box> keep_free(next.begin(), next.end());
+    if (tooltip_shelter.context == ImGui::GetCurrentContext() && tooltip_shelter.frame == ImGui::GetFrameCount()) {
+        keep_free.push_back(tooltip_shelter.box);
+    }
+    ImGui::SetNextWindowPos(
+        tooltip_position(item.min, item.max, size, view->WorkPos, view_max, style.ItemSpacing.y, keep_free));
     if (!ImGui::BeginTooltip()) return;
     ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::EndTooltip();
 }
 
+}  // namespace
+
+void show_tooltip(std::string_view text, float wrap_width) {
+    place_tooltip(text, wrap_width, {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()}, {});
+}
+
 void item_tooltip(const char* text, ImGuiHoveredFlags flags) {
     if (text != nullptr && tooltip_allowed(flags)) show_tooltip(text);
+}
+
+void HeldTooltip::hold(const char* shown, ImGuiHoveredFlags flags) {
+    pending = shown != nullptr && tooltip_allowed(flags);
+    if (!pending) return;
+    text = shown;
+    item = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+}
+
+void HeldTooltip::show_beside_last_item() {
+    const Box next{ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+    show_clear_of(std::span<const Box>(&next, 1));
+}
+
+void HeldTooltip::show() { show_clear_of({}); }
+
+void HeldTooltip::show_clear_of(std::span<const Box> next) {
+    if (!pending) return;
+    pending = false;
+    place_tooltip(text, 0.0f, item, next);
+}
+
+std::string outside_id(std::string_view text) {
+    std::string id;
+    id.reserve(text.size() + 8);
+    for (const char c : text) {
+        id += c;
+        if (c == '#') id += '\x01';
+        if (c == '\x01') id += '\x02';
+    }
+    return id;
+}
+
+void push_outside_id(std::string_view text) {
+    const std::string id = outside_id(text);
+    ImGui::PushID(id.data(), id.data() + id.size());
 }
 
 bool Wizard::button(const char* label, bool primary, const ImVec2& size) {

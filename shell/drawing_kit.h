@@ -1,7 +1,7 @@
 #pragma once
 // The drawing kit every page uses on top of Dear ImGui: wrapped text in a
 // colour, the page texts of the launcher's language, tooltips placed clear of
-// the controls below their item, the settings-row label, the radio-button row
+// their item, the next control and the tab bar, IDs for outside text, the settings-row label, the radio-button row
 // and a combo box whose tooltip stays quiet after its list closes. The launcher's primary button is
 // `setup::Wizard::button` (it needs the look) and the menu look and pixel-art
 // legends are in shell/menu_art.h.
@@ -52,13 +52,27 @@ std::vector<std::string_view> wrap_lines(std::string_view text, float width, con
 // by `wrap_lines`.
 void body_text(std::string_view text, const ImVec4& colour);
 
+// A screen rectangle, from its top-left to its bottom-right corner.
+struct Box {
+    ImVec2 min;
+    ImVec2 max;
+};
+
 // The top-left corner of a tooltip of `size` for the item from `item_min` to
 // `item_max`, inside the screen area from `view_min` to `view_max`, `gap`
 // pixels from the item: above the item when it fits there, else to its
-// right, else to its left, and only when none of these fits below it. The
-// tooltip never covers the item itself, and leaves the controls under it
-// free while there is room elsewhere; it is kept inside the area.
-ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap);
+// right, else to its left, else below it, else above or below one of the
+// `keep_free` boxes (the next control in focus order, the tab bar), taking
+// the first place that stays inside the area and covers neither the item nor
+// any box of `keep_free`. Where no place does, it goes below the item, kept
+// inside the area: the item itself is never covered while there is room.
+ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap,
+                        std::span<const Box> keep_free = {});
+
+// Marks the box tooltips leave free in this frame, besides their item and
+// the next control: the window frame's tab bar, so that a player moving the
+// focus through a page still sees which page they are on. Interface thread.
+void keep_tooltips_off(ImVec2 min, ImVec2 max);
 
 // Whether the last item may show its tooltip now: it is visible, not held,
 // hovered in the toolkit's tooltip sense (the pointer rested on it, or the
@@ -67,12 +81,41 @@ ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 vi
 bool tooltip_allowed(ImGuiHoveredFlags flags = 0);
 
 // Shows `text` unformatted as the last item's tooltip, placed by
-// `tooltip_position` in the main viewport. `wrap_width` > 0 wraps it by
-// `wrap_lines`; a "\n" starts a new line either way.
+// `tooltip_position` in the main viewport, clear of the box of
+// `keep_tooltips_off`. `wrap_width` > 0 wraps it by `wrap_lines`; a "\n"
+// starts a new line either way.
 void show_tooltip(std::string_view text, float wrap_width = 0.0f);
 
 // The last item's tooltip when `tooltip_allowed(flags)`; `text` may be null.
 void item_tooltip(const char* text, ImGuiHoveredFlags flags = 0);
+
+// A tooltip that waits for the next control in focus order, so that it is
+// placed clear of that control too: `hold` right after its item, then
+// `show_beside_last_item` right after the next control, or `show` where no
+// control follows. Holds one tooltip at a time; a new `hold` drops one that
+// was never shown.
+class HeldTooltip {
+public:
+    void hold(const char* text, ImGuiHoveredFlags flags = 0);
+    void show_beside_last_item();
+    void show();
+
+private:
+    void show_clear_of(std::span<const Box> next);
+    std::string text;
+    Box item{};
+    bool pending = false;
+};
+
+// Pushes an ID scope named by text from outside (a path, a key name, a
+// server's id). The toolkit starts an ID afresh at "###" inside the text it
+// hashes, so "a###x" and "b###x" would share one scope: the text is hashed in
+// the form of `outside_id`. Pop it with ImGui::PopID.
+void push_outside_id(std::string_view text);
+
+// `text` rewritten so that no two '#' stand together ('#' becomes "#\x01",
+// '\x01' becomes "\x01\x02"): distinct texts stay distinct.
+std::string outside_id(std::string_view text);
 
 // The menu look's frame around the current window: a dark border `inset`
 // pixels inside the window's edge with a bright bar along each corner.

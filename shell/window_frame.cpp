@@ -95,6 +95,8 @@ void tab_bar(Wizard& w, const frame::Terms& t, Page& target) {
                              width_of(Page::files));
 
     const Page active_tab = frame::tab_page(w.page);
+    float bar_top = FLT_MAX;
+    float bar_bottom = -FLT_MAX;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const Page page = boxes[i].page;
         const bool active = page == active_tab;
@@ -114,6 +116,8 @@ void tab_bar(Wizard& w, const frame::Terms& t, Page& target) {
         ImGui::PushID(static_cast<int>(page));
         if (ImGui::Button(frame::tab_label(page, ja))) target = page;
         ImGui::PopID();
+        bar_top = std::min(bar_top, ImGui::GetItemRectMin().y);
+        bar_bottom = std::max(bar_bottom, ImGui::GetItemRectMax().y);
         ImGui::PopStyleColor(colours);
         if (active) {
             const ImVec2 min = ImGui::GetItemRectMin();
@@ -128,6 +132,10 @@ void tab_bar(Wizard& w, const frame::Terms& t, Page& target) {
     ImGui::PopStyleVar();
     if (t.menu_look) ImGui::PopFont();
     ImGui::PopStyleVar();
+    // A tooltip over the tabs would hide which page the focus is on.
+    if (!boxes.empty()) {
+        keep_tooltips_off(ImVec2(viewport->Pos.x, bar_top), ImVec2(viewport->Pos.x + viewport->Size.x, bar_bottom));
+    }
 }
 
 // The Play page's pilot line below the page, measured at font size 16.
@@ -305,6 +313,13 @@ void Wizard::draw(SDL_Texture* logo) {
     ImGui::PushID(picker_open ? 101 : static_cast<int>(page));
     ImGui::PushStyleVar(ImGuiStyleVar_SeparatorTextPadding, ImVec2(0.0f, 5.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_SeparatorTextBorderSize, 1.0f);
+    // A new listing starts at its top in the very frame that focuses its
+    // first button: scrolled later, the focus would scroll the list back
+    // down to that button and leave the heading above it off the view.
+    if (picker_open && picker_scroll_top) {
+        ImGui::SetNextWindowScroll(ImVec2(-1.0f, 0.0f));
+        picker_scroll_top = false;
+    }
     ImGui::BeginChild("content", ImVec2(0.0f, -bottom_height), ImGuiChildFlags_NavFlattened);
     if (focus_request) {
         ImGui::SetKeyboardFocusHere();

@@ -161,6 +161,7 @@ public:
     void record_game(Game game, bool ostrevan);
     void watch_replay();  // plays selected_replay, or says on the Files page what it needs
     void share_replay_controls();
+    void replay_entries();  // the library combo's open list, drawn in view only
     // Starts a replay-service task in transfer_task (nothing else may run
     // there); clears the share link and the error line and shows `notice`.
     void start_transfer(std::function<ReplayTransfer()> task, const char* notice);

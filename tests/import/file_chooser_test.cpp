@@ -108,6 +108,39 @@ TEST(FileChooserListing, OrderIsFoldersFirstThenUtf16CodeUnits) {
               (std::vector<std::string>{"zz/", "Zeta.vkr", "alpha.vkr", emoji + ".vkr", fullwidth_a + ".vkr"}));
 }
 
+// The listing makes each name's key once instead of in every comparison; its
+// order must stay exactly that of comes_before, over names that tie in one
+// part of the order and differ in another.
+TEST(FileChooserListing, ListingOrderIsComesBeforeOverManyMixedNames) {
+    const testing_support::TempDir dir;
+    const std::vector<std::string> parts = {"a", "A", "Z", "z", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBC\xA1", "0", "_", "."};
+    std::vector<FileChoice> made;
+    unsigned seed = 7;
+    for (int i = 0; i < 400; ++i) {
+        std::string name;
+        for (int k = 0; k < 1 + i % 4; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name += parts[(seed >> 16) % parts.size()];
+        }
+        const bool folder = (seed >> 8) % 3 == 0;
+        const fs::path path = dir / setup::utf8_path(folder ? name : name + ".vkr");
+        if (fs::exists(path)) continue;
+        if (folder) {
+            fs::create_directory(path);
+        } else {
+            write_file(path, "x");
+        }
+        made.push_back({path, folder});
+    }
+    std::sort(made.begin(), made.end(), setup::chooser::comes_before);
+    const auto listing = setup::chooser::list(dir.path(), FileDialog::replay_open);
+    ASSERT_EQ(listing.entries.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(listing.entries[i].path, made[i].path) << "at " << i;
+        EXPECT_EQ(listing.entries[i].folder, made[i].folder) << "at " << i;
+    }
+}
+
 TEST(FileChooserListing, LinksAreFollowedAndThoseThatLeadNowhereAreSkipped) {
     const testing_support::TempDir dir;
     fs::create_directory(dir / "real");

@@ -6,6 +6,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -14,12 +15,14 @@
 
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
+#include "support/drawn_text.h"
 #include "support/page_harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::FileDialog;
+using testing_support::DrawnItem;
 using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
@@ -36,8 +39,23 @@ HarnessOptions quiet_start() {
     return options;
 }
 
-std::string folder_row(const std::string& name) { return "##>  " + name; }
-std::string file_row(const std::string& name) { return "##    " + name; }
+// A row as the player reads it: a folder's name after ">  "; a file's after
+// blanks, which draw nothing.
+std::string folder_row(const std::string& name) { return ">  " + name; }
+std::string file_row(const std::string& name) { return name; }
+
+// The visible row showing `shown`; rows are labelled with an ID of their own.
+std::optional<DrawnItem> row(const PageHarness& ui, const std::string& shown) {
+    return testing_support::find_drawn(ui.items(), "##entry", shown);
+}
+
+// Clicks the visible row showing `shown`; false when none shows it.
+bool click_row(PageHarness& ui, const std::string& shown) {
+    const auto item = row(ui, shown);
+    if (!item) return false;
+    ui.click_at(item->rect.centre_x(), item->rect.centre_y());
+    return true;
+}
 
 std::vector<std::string> box_paths(setup::Wizard& w) {
     std::lock_guard lock(w.selection.mutex);
@@ -65,30 +83,32 @@ TEST(FileChooserUi, ListsByPurposeAndKeepsItsFolderAcrossOpenings) {
 
     open_in(ui, dir / "games", true, FileDialog::bios_zip);
     ASSERT_TRUE(w.picker_open);
-    for (const std::string& shown : {std::string("Up a folder"), std::string("Home"), std::string("Cancel"),
-                                     folder_row("Zeta"), folder_row("alpha"), file_row("STVBIOS.ZIP")}) {
+    for (const char* shown : {"Up a folder", "Home", "Cancel"}) {
         EXPECT_TRUE(ui.find(shown)) << shown << " missing; drawn: " << ui.describe();
     }
-    EXPECT_FALSE(ui.find(file_row("stvbios.zip.bak")));
+    for (const std::string& shown : {folder_row("Zeta"), folder_row("alpha"), file_row("STVBIOS.ZIP")}) {
+        EXPECT_TRUE(row(ui, shown)) << shown << " missing";
+    }
+    EXPECT_EQ(testing_support::all_drawn(ui.items(), "##entry").size(), 3u) << "stvbios.zip.bak is not listed";
     EXPECT_FALSE(ui.find("Import this folder")) << "a file purpose imports no folder";
     EXPECT_FALSE(ui.find("Choose BIOS ZIP")) << "the chooser stands in place of the Files page";
     // Folders first, each row the full width.
-    const auto zeta = ui.find(folder_row("Zeta"));
-    const auto alpha = ui.find(folder_row("alpha"));
-    const auto bios = ui.find(file_row("STVBIOS.ZIP"));
+    const auto zeta = row(ui, folder_row("Zeta"));
+    const auto alpha = row(ui, folder_row("alpha"));
+    const auto bios = row(ui, file_row("STVBIOS.ZIP"));
     EXPECT_LT(zeta->rect.y, alpha->rect.y);
     EXPECT_LT(alpha->rect.y, bios->rect.y);
 
-    ASSERT_TRUE(ui.click(folder_row("alpha")));
+    ASSERT_TRUE(click_row(ui, folder_row("alpha")));
     ui.frame();
     EXPECT_EQ(w.picker_folder, dir / "games" / "alpha");
-    EXPECT_TRUE(ui.find(folder_row("inner")));
+    EXPECT_TRUE(row(ui, folder_row("inner")));
     ASSERT_TRUE(ui.click("Up a folder"));
     ui.frame();
     EXPECT_EQ(w.picker_folder, dir / "games");
 
     // Cancel: closed, the answer box untouched, the folder kept for next time.
-    ASSERT_TRUE(ui.click(folder_row("alpha")));
+    ASSERT_TRUE(click_row(ui, folder_row("alpha")));
     ui.frame();
     ASSERT_TRUE(ui.click("Cancel"));
     EXPECT_FALSE(w.picker_open);
@@ -101,7 +121,7 @@ TEST(FileChooserUi, ListsByPurposeAndKeepsItsFolderAcrossOpenings) {
     ui.frame(2);
     EXPECT_EQ(w.picker_folder, dir / "games" / "alpha");
     EXPECT_TRUE(ui.find("Import this folder"));
-    EXPECT_TRUE(ui.find(folder_row("inner")));
+    EXPECT_TRUE(row(ui, folder_row("inner")));
 }
 
 TEST(FileChooserUi, ChoosingAFileLeavesExactlyThatPathInTheBox) {
@@ -115,8 +135,8 @@ TEST(FileChooserUi, ChoosingAFileLeavesExactlyThatPathInTheBox) {
     setup::Wizard& w = ui.wizard();
 
     open_in(ui, folder, true, FileDialog::playstation_disc);
-    EXPECT_FALSE(ui.find(file_row("game.img")));
-    ASSERT_TRUE(ui.click(file_row("Game.CUE"))) << ui.describe();
+    EXPECT_FALSE(row(ui, file_row("game.img")));
+    ASSERT_TRUE(click_row(ui, file_row("Game.CUE"))) << ui.describe();
     EXPECT_FALSE(w.picker_open);
     EXPECT_EQ(box_paths(w), std::vector<std::string>{setup::utf8(folder / "Game.CUE")});
     EXPECT_EQ(w.dialog_kind, FileDialog::playstation_disc) << "the poll dispatches by it";
@@ -154,7 +174,7 @@ TEST(FileChooserUi, EachListingFocusesTheFirstButtonAndStartsAtTheTop) {
     // Down to the last folder: the list scrolls with the cursor.
     // "Import this folder", then the 30 rows.
     for (int i = 0; i < 31; ++i) ui.gamepad_button(SDL_GAMEPAD_BUTTON_DPAD_DOWN);
-    const auto last = ui.find(folder_row("f39"));
+    const auto last = row(ui, folder_row("f39"));
     ASSERT_TRUE(last);
     ASSERT_TRUE(last->focused) << ui.describe();
     ASSERT_LT(ui.find("Up a folder")->rect.y, top) << "the chooser should have scrolled down";
@@ -166,7 +186,131 @@ TEST(FileChooserUi, EachListingFocusesTheFirstButtonAndStartsAtTheTop) {
     ASSERT_TRUE(up_again);
     EXPECT_TRUE(up_again->focused) << ui.describe();
     EXPECT_FLOAT_EQ(up_again->rect.y, top) << "the new folder is shown from its top";
-    EXPECT_TRUE(ui.find(folder_row("inner"))->visible);
+    EXPECT_TRUE(row(ui, folder_row("inner"))->visible);
+}
+
+// The text drawn in the chooser above its first line of buttons: the heading
+// and the folder's path when they are in view.
+std::string above_buttons(const PageHarness& ui) {
+    const auto home = ui.find("Home");
+    for (const DrawnItem& item : ui.items()) {
+        if (item.window && item.label.starts_with("###setup/content") && home) {
+            return testing_support::drawn_text({item.rect.x, item.rect.y, item.rect.w, home->rect.y - item.rect.y});
+        }
+    }
+    return {};
+}
+
+std::string without_line_ends(std::string text) {
+    std::erase(text, '\n');
+    return text;
+}
+
+TEST(FileChooserUi, EnteringAFolderFromFarDownAListShowsItsHeadingAndFocusesUpAFolder) {
+    HarnessOptions options = quiet_start();
+    options.gamepad_at_start = true;
+    PageHarness ui(options);
+    const TempDir dir;
+    // Both folders are longer than the view, so both can scroll.
+    for (int i = 0; i < 60; ++i) fs::create_directories(dir / "outer" / ("f" + std::to_string(10 + i)));
+    for (int i = 0; i < 60; ++i) fs::create_directories(dir / "outer" / "f69" / ("g" + std::to_string(10 + i)));
+    ui.frame(2);
+    setup::Wizard& w = ui.wizard();
+
+    open_in(ui, dir / "outer", false, FileDialog::saturn_folder);
+    const auto up = ui.find("Up a folder");
+    ASSERT_TRUE(up && up->focused) << ui.describe();
+    const float top = up->rect.y;
+    ASSERT_NE(above_buttons(ui).find("Choose Saturn disc folder"), std::string::npos) << above_buttons(ui);
+
+    for (int i = 0; i < 80 && !(row(ui, folder_row("f69")) && row(ui, folder_row("f69"))->focused); ++i) {
+        ui.gamepad_button(SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+    }
+    ASSERT_TRUE(row(ui, folder_row("f69")) && row(ui, folder_row("f69"))->focused);
+    ASSERT_LT(ui.find("Home")->rect.y, top) << "the list should have scrolled down";
+
+    ui.gamepad_button(SDL_GAMEPAD_BUTTON_SOUTH);
+    ui.frame(3);
+    ASSERT_EQ(w.picker_folder, dir / "outer" / "f69");
+    const auto up_again = ui.find("Up a folder");
+    ASSERT_TRUE(up_again);
+    EXPECT_TRUE(up_again->focused) << "Up a folder takes the focus";
+    EXPECT_FLOAT_EQ(up_again->rect.y, top) << "the new folder is shown from its top";
+    const std::string heading = without_line_ends(above_buttons(ui));
+    EXPECT_NE(heading.find("Choose Saturn disc folder"), std::string::npos) << heading;
+    EXPECT_NE(heading.find("f69"), std::string::npos) << "the path line shows: " << heading;
+    EXPECT_TRUE(row(ui, folder_row("g10"))) << "the new listing starts at its first entry";
+}
+
+TEST(FileChooserUi, ALongFolderDrawsTheRowsInViewAndTheKeysWalkToItsEnd) {
+    HarnessOptions options = quiet_start();
+    options.gamepad_at_start = true;
+    PageHarness ui(options);
+    const TempDir dir;
+    char name[32];
+    for (int i = 0; i < 1200; ++i) {
+        std::snprintf(name, sizeof name, "r%04d.vkr", i);
+        write_file(dir / name, "x");
+    }
+    ui.frame(2);
+    setup::Wizard& w = ui.wizard();
+
+    open_in(ui, dir.path(), true, FileDialog::replay_open);
+    ASSERT_EQ(w.picker_entries.size(), 1200u);
+    std::size_t submitted = 0;
+    for (const DrawnItem& item : ui.items()) submitted += item.label == "##entry" ? 1 : 0;
+    EXPECT_GT(submitted, 0u);
+    EXPECT_LT(submitted, 60u) << "only the rows in view are drawn";
+
+    // The gamepad walks down row by row, past what was first drawn.
+    for (int i = 0; i < 120; ++i) ui.gamepad_button(SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+    const auto walked = row(ui, file_row("r0119.vkr"));
+    ASSERT_TRUE(walked) << "the row under the cursor is drawn";
+    EXPECT_TRUE(walked->focused);
+
+    // The keyboard takes over: End to the last row, Home back to the top,
+    // then page by page down to the last row again, which Space chooses.
+    const auto focused_row = [&](const std::string& name) {
+        const auto item = row(ui, file_row(name));
+        return item && item->focused;
+    };
+    ui.press(SDLK_DOWN);
+    ASSERT_TRUE(focused_row("r0120.vkr"));
+    ui.press(SDLK_END);
+    ui.frame(2);
+    ASSERT_TRUE(focused_row("r1199.vkr")) << "End reaches the last entry";
+    ui.press(SDLK_HOME);
+    ui.frame(2);
+    ASSERT_TRUE(ui.find("Up a folder") && ui.find("Up a folder")->focused) << "Home goes back to the top";
+    for (int i = 0; i < 400 && !focused_row("r1199.vkr"); ++i) ui.press(SDLK_PAGEDOWN);
+    ASSERT_TRUE(focused_row("r1199.vkr")) << "Page Down reaches the last entry";
+    ui.press(SDLK_UP);
+    ASSERT_TRUE(focused_row("r1198.vkr"));
+    ui.press(SDLK_DOWN);
+    // Looked at before the next pass's import poll takes the answer.
+    ui.key(SDLK_SPACE, true);
+    EXPECT_FALSE(w.picker_open);
+    EXPECT_EQ(box_paths(w), std::vector<std::string>{setup::utf8(dir / "r1199.vkr")});
+    ui.key(SDLK_SPACE, false);
+}
+
+TEST(FileChooserUi, NamesWithIdMarksShowWholeAndStayApart) {
+    PageHarness ui(quiet_start());
+    const TempDir dir;
+    for (const char* name : {"run ##1.vkr", "a###x.vkr", "b###x.vkr"}) write_file(dir / name, "x");
+    fs::create_directories(dir / "##folder");
+    ui.frame();
+    setup::Wizard& w = ui.wizard();
+
+    open_in(ui, dir.path(), true, FileDialog::replay_open);
+    const auto folder = row(ui, folder_row("##folder"));
+    const auto run = row(ui, file_row("run ##1.vkr"));
+    const auto a = row(ui, file_row("a###x.vkr"));
+    const auto b = row(ui, file_row("b###x.vkr"));
+    ASSERT_TRUE(folder && run && a && b) << "every name is drawn whole";
+    EXPECT_NE(a->id, b->id) << "a \"###\" in a name does not make two rows one";
+    ASSERT_TRUE(click_row(ui, file_row("b###x.vkr")));
+    EXPECT_EQ(box_paths(w), std::vector<std::string>{setup::utf8(dir / "b###x.vkr")});
 }
 
 TEST(FileChooserUi, UnreadableFolderKeepsTheChooserOpenWithItsWayOut) {

@@ -16,6 +16,7 @@
 
 #include "shell/preferences.h"
 #include "shell/wizard.h"
+#include "support/drawn_text.h"
 #include "support/page_harness.h"
 
 namespace {
@@ -70,14 +71,10 @@ void set_trigger(PageHarness& ui, SDL_GamepadAxis axis, int value) {
     ASSERT_EQ(SDL_GetGamepadAxis(pad, axis), value);
 }
 
-// The binding buttons of the last frame, row by row (keyboard, then controller).
-std::vector<DrawnItem> cells(const PageHarness& ui) {
-    std::vector<DrawnItem> out;
-    for (const DrawnItem& item : ui.items()) {
-        if (item.label.ends_with("###binding")) out.push_back(item);
-    }
-    return out;
-}
+// The binding buttons of the last frame, row by row (keyboard, then
+// controller), each with the text drawn over it: the button's own label is
+// only its ID.
+std::vector<DrawnItem> cells(const PageHarness& ui) { return testing_support::all_drawn(ui.items(), "###binding"); }
 
 DrawnItem cell(PageHarness& ui, int row, bool pad) {
     const auto all = cells(ui);
@@ -131,6 +128,26 @@ TEST(ControlsPageUi, ControllerColumnComesWithAPad) {
     EXPECT_EQ(cell(ui, 0, true).text, "D-pad up");
     EXPECT_EQ(cell(ui, shot_row, true).text, "X");
     EXPECT_EQ(cell(ui, start_row, true).text, "Start / Menu");
+}
+
+TEST(ControlsPageUi, KeyNamesWithIdMarksShowWhole) {
+    HarnessOptions o = options(false);
+    o.prepare = [](const fs::path& data) {
+        write_file(data / "settings.ini",
+                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n"
+                   "[keyboard]\na = Keypad #\nb = Keypad ##1 ###2\n");
+    };
+    PageHarness ui(o);
+    open_controls(ui);
+    const DrawnItem shot = cell(ui, shot_row, false);
+    const DrawnItem bomb = cell(ui, bomb_row, false);
+    EXPECT_EQ(shot.text, "Keypad #");
+    EXPECT_EQ(bomb.text, "Keypad ##1 ###2");
+    EXPECT_NE(shot.id, bomb.id);
+    click_cell(ui, shot_row, false);
+    EXPECT_EQ(cell(ui, shot_row, false).text, "Press a key...");
+    EXPECT_EQ(cell(ui, shot_row, false).id, shot.id) << "the button keeps its id while its text changes";
+    EXPECT_EQ(ui.wizard().capture_control, 1) << "the click reached the shot binding";
 }
 
 TEST(ControlsPageUi, KeyboardCaptureRefusalsCancelAndBinding) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "online/service_address.h"
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
+#include "support/drawn_text.h"
 #include "support/online_standin.h"
 #include "support/page_harness.h"
 
@@ -198,10 +200,57 @@ TEST(ReplaysPageUi, TheComboChoosesAReplay) {
     w.share_link = "https://127.0.0.1/r/" + id;
     ASSERT_TRUE(ui.click("##recording")) << ui.describe();
     ui.frame();
-    ASSERT_TRUE(ui.click("2025-03-07 14.05.09 Saturn (2)")) << ui.describe();
+    const auto entry = testing_support::find_drawn(ui.items(), "##replay", "2025-03-07 14.05.09 Saturn (2)");
+    ASSERT_TRUE(entry) << ui.describe();
+    ui.click_at(entry->rect.centre_x(), entry->rect.centre_y());
     EXPECT_EQ(w.selected_replay, recording(ui, "2025-03-07 14.05.09 Saturn (2)"));
     EXPECT_EQ(w.info_text, "");
     EXPECT_EQ(w.share_link, "");
+}
+
+// Ten thousand replays, the last three named with the toolkit's ID marks.
+TEST(ReplaysPageUi, ALongLibraryDrawsTheEntriesInViewWithWholeNames) {
+    PageHarness ui(with_library(false));
+    open_replays(ui);
+    auto& w = ui.wizard();
+    std::vector<fs::path> library;
+    char stamp[32];
+    for (int i = 0; i < 10000; ++i) {
+        std::snprintf(stamp, sizeof stamp, "r%05d", i);
+        library.push_back(ui.data_folder() / "replays" / stamp / (std::string(stamp) + ".vkr"));
+    }
+    for (const char* name : {"a###x", "b###x", "run ##2 ###x"}) {
+        library.push_back(ui.data_folder() / "replays" / name / (std::string(name) + ".vkr"));
+    }
+    w.replays = library;
+    w.selected_replay = library.back();
+    ui.frame(2);
+
+    const auto combo = ui.find("##recording");
+    ASSERT_TRUE(combo) << ui.describe();
+    EXPECT_EQ(testing_support::drawn_text(combo->rect), "run ##2 ###x") << "the preview shows the whole name";
+
+    ASSERT_TRUE(ui.click("##recording"));
+    ui.frame(2);
+    std::size_t submitted = 0;
+    for (const auto& item : ui.items()) submitted += item.label == "##replay" ? 1 : 0;
+    EXPECT_GT(submitted, 0u);
+    EXPECT_LT(submitted, 40u) << "only the entries in view are drawn";
+    const auto chosen = testing_support::find_drawn(ui.items(), "##replay", "run ##2 ###x");
+    ASSERT_TRUE(chosen) << "the chosen replay, last of the list, is scrolled to as the list opens";
+    EXPECT_TRUE(chosen->focused);
+    const auto a = testing_support::find_drawn(ui.items(), "##replay", "a###x");
+    const auto b = testing_support::find_drawn(ui.items(), "##replay", "b###x");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->id, b->id) << "a \"###\" in a name does not make two entries one";
+
+    // The keyboard walks up the list, past the entries first drawn, and chooses.
+    for (int i = 0; i < 40; ++i) ui.press(SDLK_UP);
+    const auto walked = testing_support::find_drawn(ui.items(), "##replay", "r09962");
+    ASSERT_TRUE(walked && walked->focused) << "40 up from the last entry";
+    ui.press(SDLK_SPACE);
+    ui.frame();
+    EXPECT_EQ(w.selected_replay, library[9962]);
 }
 
 TEST(ReplaysPageUi, DroppedFilesAreImportedOnlyOnThisPageAndOnlyWhenValid) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +87,20 @@ TEST(OptionRowPlan, AnyNumberOfChoicesWrapsOneByOne) {
     EXPECT_EQ(wrapped.new_line, new_line);
     EXPECT_FLOAT_EQ(wrapped.x[3], 28);
     EXPECT_FLOAT_EQ(wrapped.x[4], 28 + 79 + 12);
+}
+
+// The toolkit starts an ID afresh at "###": the rewritten form of outside
+// text holds no two '#' together, and unlike texts stay unlike.
+TEST(OutsideId, HoldsNoIdMarksAndKeepsTextsApart) {
+    const std::vector<std::string> texts = {"",      "#",      "##",          "###",         "a###x", "b###x",
+                                            "#\x01", "\x01#",  "#\x01\x02", "##\x01",     "\x01",  "\x01\x02",
+                                            "x",     "x#",     "/home/p/a##b", "/home/p/a#b"};
+    std::set<std::string> seen;
+    for (const std::string& text : texts) {
+        const std::string id = setup::outside_id(text);
+        EXPECT_EQ(id.find("##"), std::string::npos) << text;
+        EXPECT_TRUE(seen.insert(id).second) << "two texts share the form of " << text;
+    }
 }
 
 }  // namespace

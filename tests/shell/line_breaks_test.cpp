@@ -84,4 +84,44 @@ TEST(TooltipPosition, AboveElseBesideElseBelowAndAlwaysInside) {
     }
 }
 
+// A tooltip leaves free its item, the next control in focus order and the
+// tab bar; it gets past the next control where nothing closer is free.
+TEST(TooltipPosition, LeavesTheNextControlAndTheTabBarFree) {
+    const ImVec2 view_min(0, 0), view_max(800, 600), size(200, 50);
+    const setup::Box tabs{{0, 60}, {800, 100}};
+    struct Case {
+        const char* what;
+        ImVec2 item_min, item_max;
+        std::vector<setup::Box> keep_free;
+        ImVec2 expected;
+    };
+    const Case cases[] = {
+        {"room above below the tab bar: above", {100, 200}, {300, 240}, {tabs}, {100, 146}},
+        {"the tab bar just above: to the right", {100, 110}, {300, 150}, {tabs}, {304, 110}},
+        {"the next control on the right: to the left", {400, 110}, {500, 150}, {tabs, {{504, 110}, {700, 150}}},
+         {196, 110}},
+        {"a full-width card under the tabs, the next card below it: past that card",
+         {0, 110}, {800, 150}, {tabs, {{0, 154}, {800, 194}}}, {0, 198}},
+        {"the next control below and nothing free beside: below the item when that is free",
+         {0, 110}, {800, 150}, {tabs, {{0, 300}, {800, 340}}}, {0, 154}},
+    };
+    for (const Case& c : cases) {
+        const ImVec2 at = setup::tooltip_position(c.item_min, c.item_max, size, view_min, view_max, 4, c.keep_free);
+        EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.what;
+        EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.what;
+        const auto covers = [&](ImVec2 min, ImVec2 max) {
+            return at.x < max.x && at.x + size.x > min.x && at.y < max.y && at.y + size.y > min.y;
+        };
+        EXPECT_FALSE(covers(c.item_min, c.item_max)) << c.what;
+        for (const setup::Box& box : c.keep_free) EXPECT_FALSE(covers(box.min, box.max)) << c.what;
+    }
+
+    // Nowhere free of everything: below the item, still inside the view and
+    // off the item itself.
+    const setup::Box everywhere{{0, 0}, {800, 600}};
+    const ImVec2 at = setup::tooltip_position({0, 100}, {800, 140}, size, view_min, view_max, 4,
+                                              std::span<const setup::Box>(&everywhere, 1));
+    EXPECT_FLOAT_EQ(at.y, 144.0f);
+}
+
 }  // namespace

@@ -68,6 +68,25 @@ bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The tabs the frame shows, by their whole labels.
+std::vector<DrawnItem> tabs(const PageHarness& ui) {
+    std::vector<DrawnItem> shown;
+    for (const char* label : {"Play", "Practise", "Game", "Controls", "Graphics", "Sound", "HUD", "Replays",
+                              "Leaderboards", "Files"}) {
+        for (const DrawnItem& item : ui.items()) {
+            if (!item.window && item.visible && item.label == label) shown.push_back(item);
+        }
+    }
+    return shown;
+}
+
+// The tooltip covers no tab: the player still sees which page they are on.
+void expect_tabs_free(const PageHarness& ui, const Rect& tooltip, const char* what) {
+    const auto shown = tabs(ui);
+    EXPECT_FALSE(shown.empty()) << what << ": the frame shows its tabs";
+    for (const DrawnItem& tab : shown) EXPECT_FALSE(overlap(tooltip, tab.rect)) << what << ": tab " << tab.label;
+}
+
 // Moves the keyboard cursor to `label` with the arrow keys: one step down,
 // then up until it rests there, so the cursor is the keyboard's (the
 // launcher may have put its focus there already).
@@ -95,6 +114,7 @@ TEST(TooltipUi, CardTooltipLeavesTheNextCardButtonFreeForKeysAndPointer) {
     ASSERT_TRUE(bios && game) << ui.describe();
     EXPECT_FALSE(overlap(tooltip->rect, game->rect)) << "keyboard: the game ZIP button stays visible";
     EXPECT_FALSE(overlap(tooltip->rect, bios->rect)) << "keyboard: the focused button stays visible";
+    expect_tabs_free(ui, tooltip->rect, "keyboard");
 
     // The pointer resting on the same button, the keyboard cursor gone.
     ui.click_at(1.0f, 1.0f);
@@ -104,6 +124,42 @@ TEST(TooltipUi, CardTooltipLeavesTheNextCardButtonFreeForKeysAndPointer) {
     ASSERT_TRUE(tooltip) << "the pointer resting on the BIOS button shows its tooltip";
     EXPECT_FALSE(overlap(tooltip->rect, game->rect)) << "pointer: the game ZIP button stays visible";
     EXPECT_FALSE(overlap(tooltip->rect, bios->rect)) << "pointer: the hovered button stays visible";
+    expect_tabs_free(ui, tooltip->rect, "pointer");
+}
+
+// In the menu look the cards stand right under the tab bar.
+TEST(TooltipUi, CardTooltipUnderTheTabsLeavesThemAndTheNextCardFreeForKeys) {
+    PageHarness ui(saturn_installed(false));
+    ui.move_mouse(1.0f, 1.0f);
+    ui.frame(2);
+    ui.wizard().show_page(setup::Page::files);
+    ui.frame(2);
+    ASSERT_TRUE(focus_with_keys(ui, "Choose BIOS ZIP")) << ui.describe();
+    const auto tooltip = wait_for_tooltip(ui);
+    ASSERT_TRUE(tooltip) << "the keyboard cursor resting on the BIOS button shows its tooltip";
+    const auto bios = ui.find("Choose BIOS ZIP");
+    const auto game = ui.find("Choose Arcade Game ZIP");
+    ASSERT_TRUE(bios && game) << ui.describe();
+    EXPECT_FALSE(overlap(tooltip->rect, bios->rect)) << "the focused button stays visible";
+    EXPECT_FALSE(overlap(tooltip->rect, game->rect)) << "the next button in focus order stays visible";
+    expect_tabs_free(ui, tooltip->rect, "menu look");
+}
+
+TEST(TooltipUi, RecordTooltipLeavesTheTabsAndTheNextButtonFreeForKeys) {
+    PageHarness ui(saturn_installed(false));
+    ui.move_mouse(1.0f, 1.0f);
+    ui.frame(2);
+    ui.wizard().show_page(setup::Page::replays);
+    ui.frame(2);
+    ASSERT_TRUE(focus_with_keys(ui, "Record Saturn")) << ui.describe();
+    const auto tooltip = wait_for_tooltip(ui);
+    ASSERT_TRUE(tooltip) << "the keyboard cursor resting on Record Saturn shows its tooltip";
+    const auto record = ui.find("Record Saturn");
+    const auto next = ui.find("Import replay...");
+    ASSERT_TRUE(record && next) << ui.describe();
+    EXPECT_FALSE(overlap(tooltip->rect, record->rect)) << "the focused button stays visible";
+    EXPECT_FALSE(overlap(tooltip->rect, next->rect)) << "the next button in focus order stays visible";
+    expect_tabs_free(ui, tooltip->rect, "Record Saturn");
 }
 
 TEST(TooltipUi, ScoringTooltipLeavesPlayFree) {
