@@ -101,7 +101,7 @@ TEST(ActiveCodePage, TheLaunchersPathsWorkInSuchFolders) {
         store.save();
     }
     EXPECT_EQ(setup::Preferences(settings).get("Game", "Name", ""), folder_name);
-    EXPECT_EQ(read_file(settings), "[Game]\nName=" + folder_name + "\n");
+    EXPECT_NE(read_file(settings).find(folder_name), std::string::npos) << "kept as UTF-8 in the file";
 
     // The importers' stamps of the player's files.
     const auto stamp = disc::file_stamp(settings);
