@@ -21,5 +21,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$code" != 124 ] || fail "the crashed program still held its output after 60 s"
 [ "$code" != 0 ] || fail "the crashed program ended with exit code 0"
 grep -q "about to crash" "$out" || fail "the program did not run"
+# winedbg --auto prints the registers and a backtrace when it attaches.
+! grep -q "Register dump\|Backtrace:" "$out" || fail "Wine's crash debugger attached"
 [ "$seconds" -le 20 ] || fail "the crash took $seconds s to end"
 echo "windows crash: ended in $seconds s with exit code $code"
