@@ -6,8 +6,10 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,77 @@ std::string utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// The upgrade scripts of these tests, in the language of the interpreter that
+// stands in for Windows PowerShell: a shell script here (the test tables name
+// tools/update/interpreter.sh); under Windows the test child, which the test
+// runner puts in PowerShell's place in the Wine prefix, with a script of its
+// commands, one item a line (tools/test_child.cpp). Names are in the
+// script's own folder, the scratch folder.
+class Script {
+public:
+    // The arguments the interpreter was given, one a line: under Windows all
+    // of them, PowerShell's own options included; here those after the script.
+    Script& record_arguments(const std::string& file) {
+#ifdef _WIN32
+        return items({"record", file});
+#else
+        return line("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/" + file + "\"");
+#endif
+    }
+    Script& create(const std::string& file, const std::string& bytes) {
+        std::string escaped;
+        for (const unsigned char byte : bytes) {
+            char code[8];
+#ifdef _WIN32
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+#else
+            std::snprintf(code, sizeof code, "\\%03o", byte);
+#endif
+            escaped += code;
+        }
+#ifdef _WIN32
+        return items({"write", file, escaped});
+#else
+        return line("printf '" + escaped + "' > \"$(dirname \"$0\")/" + file + "\"");
+#endif
+    }
+    // Waits up to ms for the process named by the last argument, the
+    // launcher's id, to end, and writes "ended" or "running" into the file.
+    Script& wait_for_launcher(int ms, const std::string& file) {
+#ifdef _WIN32
+        return items({"wait-process", std::to_string(ms), file});
+#else
+        return line("sleep " + std::to_string(ms / 1000.0) + "; if kill -0 \"$6\" 2>/dev/null; then echo running; else echo ended; fi > \"$(dirname \"$0\")/" + file + "\"");
+#endif
+    }
+    Script& sleep(int ms) {
+#ifdef _WIN32
+        return items({"sleep", std::to_string(ms)});
+#else
+        return line("sleep " + std::to_string(ms / 1000.0));
+#endif
+    }
+    Script& exit(unsigned code) {
+#ifdef _WIN32
+        return items({"exit", std::to_string(code)});
+#else
+        return line("exit " + std::to_string(code));
+#endif
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    Script& items(std::initializer_list<std::string> list) {
+        for (const auto& item : list) text_ += item + "\n";
+        return *this;
+    }
+    Script& line(const std::string& command) {
+        text_ += command + "\n";
+        return *this;
+    }
+    std::string text_;
+};
+
 std::string manifest(const std::string& version = "0.5.0", const std::string& sha = package_sha,
                      std::size_t size = package_bytes.size()) {
     return version + "\n" + package_file + " " + std::to_string(size) + " " + sha + "\n";
@@ -53,7 +126,12 @@ protected:
         SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "ZIZEVEZEVUDOZA");
         write_file(install / "VERSION", "0.4.58\n");
         write_file(install / "vosca-kelpa-release-notes.txt", "- Installed one\n- Installed two\n");
+#ifdef _WIN32
+        // The same contract for the test child that stands in for PowerShell.
+        fs::copy_file(fs::path(VOSCA_SOURCE_DIR) / "tools/update/upgrade_windows.ps1", install / "upgrade.ps1");
+#else
         fs::copy_file(fs::path(VOSCA_SOURCE_DIR) / "tools/update/upgrade.ps1", install / "upgrade.ps1");
+#endif
     }
     void TearDown() override { SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "ZIZEVEZEVUDOZA", "1", true); }
 
@@ -358,7 +436,7 @@ TEST_F(LauncherUpdateTest, CancelAndDestroyLeaveNoScratch) {
 TEST_F(LauncherUpdateTest, AHungUpgradeScriptFailsAndKeepsItsScratch) {
     offer();
     service.reply("GET", package_path, {.body = package_bytes});
-    write_file(install / "upgrade.ps1", "sleep 5\n");
+    write_file(install / "upgrade.ps1", Script().sleep(5000).text());
     LauncherUpdate update(data.path(), install.path());
     update.hand_off_limit_ms = 300;
     ASSERT_TRUE(settled(update));
@@ -443,19 +521,33 @@ protected:
         fs::create_directories(dir / "install caf\xC3\xA9");
         return dir / "install caf\xC3\xA9";
     }();
+    // The script's path reaches the interpreter with non-ASCII characters too.
     fs::path scratch = [this] {
-        fs::create_directories(dir / "scratch");
-        return dir / "scratch";
+        fs::create_directories(dir / "scratch \xC5\xBD" "al\xE2\x82\xAC");
+        return dir / "scratch \xC5\xBD" "al\xE2\x82\xAC";
     }();
 };
 
 TEST_F(InstallHandOff, ReadyHandsOverWithTheArgumentsInOrder) {
-    script("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"; : > \"$(dirname \"$0\")/ready\"; sleep 1\n");
+    script(Script()
+               .record_arguments("args")
+               .wait_for_launcher(300, "launcher")
+               .create("ready", "")
+               .sleep(1000)
+               .exit(0)
+               .text());
     EXPECT_EQ(failure(), "returned");
-    const std::string expected = utf8(root) + "\n" + utf8(scratch / package_file) + "\n" + package_sha +
-                                 "\n0.4.58\n0.5.0\n" + std::to_string(setup::own_process_id()) + "\n";
+    std::string expected = utf8(root) + "\n" + utf8(scratch / package_file) + "\n" + package_sha +
+                           "\n0.4.58\n0.5.0\n" + std::to_string(setup::own_process_id()) + "\n";
+#ifdef _WIN32
+    expected = "-NoLogo\n-NoProfile\n-NonInteractive\n-ExecutionPolicy\nRemoteSigned\n-File\n" +
+               utf8(scratch / "upgrade.ps1") + "\n" + expected;
+#endif
     EXPECT_EQ(read_file(scratch / "args"), expected);
     EXPECT_EQ(read_file(scratch / "upgrade.ps1"), read_file(root / "upgrade.ps1"));
+    // The last argument names this process, which the script can wait for:
+    // it was still running when the script looked.
+    EXPECT_EQ(read_file(scratch / "launcher"), "running\n");
 }
 
 TEST_F(InstallHandOff, AScriptThatEndsGivesItsReason) {
@@ -464,12 +556,15 @@ TEST_F(InstallHandOff, AScriptThatEndsGivesItsReason) {
         std::string message;
     };
     const Case cases[] = {
-        {"printf 'Disk full.\\nsecond line\\n' > \"$(dirname \"$0\")/error.txt\"; exit 1\n", "Disk full."},
-        {"printf '\\357\\273\\277Package refused.\\r\\n' > \"$(dirname \"$0\")/error.txt\"; exit 1\n",
-         "Package refused."},
-        {"exit 3\n", "Could not start the Windows upgrade helper."},
-        {"printf '\\nlater line\\n' > \"$(dirname \"$0\")/error.txt\"; exit 1\n",
-         "Could not start the Windows upgrade helper."},
+        {Script().create("error.txt", "Disk full.\nsecond line\n").exit(1).text(), "Disk full."},
+        {Script().create("error.txt", "\xEF\xBB\xBFPackage refused.\r\n").exit(1).text(), "Package refused."},
+        {Script().exit(3).text(), "Could not start the Windows upgrade helper."},
+        // Windows' exit codes are 32 bits wide; 259 is the code the system
+        // reports for a process that still runs.
+        {Script().exit(259).text(), "Could not start the Windows upgrade helper."},
+        {Script().exit(70000).text(), "Could not start the Windows upgrade helper."},
+        {Script().create("error.txt", "\nlater line\n").exit(1).text(), "Could not start the Windows upgrade helper."},
+        {Script().create("ready", "").exit(1).text(), "returned"},
     };
     for (const auto& c : cases) {
         fs::remove_all(scratch);
@@ -487,7 +582,7 @@ TEST_F(InstallHandOff, AMissingScriptFailsBeforeAnythingStarts) {
 }
 
 TEST_F(InstallHandOff, AHungScriptIsGivenUpAfterTheLimitOrWhenStopped) {
-    script("sleep 5\n");
+    script(Script().sleep(5000).text());
     const auto start = SDL_GetTicks();
     EXPECT_THROW(run(400), setup::HandOffTimedOut);
     EXPECT_LT(SDL_GetTicks() - start, 5000u);
