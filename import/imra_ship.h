@@ -15,6 +15,10 @@
 
 #include "import/progress.h"
 
+namespace disc {
+struct Commit;
+}
+
 namespace ps_disc {
 
 // Expected size in bytes and SHA-1 (40 lowercase hexadecimal digits) of one
@@ -77,9 +81,14 @@ Bytes build_web(std::span<const unsigned char> donor2);
 Bytes build_select(std::span<const unsigned char> donor3, std::span<const unsigned char> select_block);
 
 // The public functions of import/ps_disc.h, against a given table and a
-// given source of staging numbers.
+// given source of staging numbers. The import's files are made durable and
+// moved in through `commit`: each staged file is flushed before any rename,
+// the ship folder and its parent after the renames, all before the return
+// that lets the ship count as installed.
 void import(const std::filesystem::path& source, const std::filesystem::path& destination, const ShipTable& table,
             disc::Progress& progress, const std::function<std::uint32_t()>& draw);
+void import(const std::filesystem::path& source, const std::filesystem::path& destination, const ShipTable& table,
+            disc::Progress& progress, const std::function<std::uint32_t()>& draw, const disc::Commit& commit);
 bool installed(const std::filesystem::path& folder, const ShipTable& table);
 
 }  // namespace detail

@@ -1,12 +1,13 @@
 // The extra-ship import: three donors read from the player's PlayStation
-// disc become the three ship files, which are proven and then put into the
-// ship folder through a staging folder beside it.
+// disc become the three ship files, which are proven, put on the disk and
+// then put into the ship folder through a staging folder beside it.
 #include <fstream>
 #include <random>
 #include <string>
 #include <stdexcept>
 #include <system_error>
 
+#include "import/file_sync.h"
 #include "import/imra_ship.h"
 #include "import/ps_disc.h"
 #include "import/ps_disc_reader.h"
@@ -20,6 +21,7 @@ namespace detail {
 namespace {
 
 const char* const cancelled = "Import cancelled.";
+const char* const not_saved = "Cannot save the ship files. Check folder access and free space.";
 
 void check_cancel(const disc::Progress& progress) {
     if (progress.cancel.load()) throw std::runtime_error(cancelled);
@@ -35,7 +37,7 @@ void write_ship_file(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw std::runtime_error("Cannot save the ship files. Check folder access and free space.");
+    if (!out) throw std::runtime_error(not_saved);
 }
 
 bool present(const fs::path& path) {
@@ -43,9 +45,20 @@ bool present(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
+// A rename through the commit steps, its failure told by the result.
+bool moved(const disc::Commit& commit, const fs::path& from, const fs::path& to) {
+    try {
+        commit.move(from, to);
+        return true;
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+}
+
 // Puts the staged files over an existing ship folder one by one, each old
 // file kept beside it as a ".previous" backup.
-void replace_files(const fs::path& staging, const fs::path& destination, const ShipTable& table) {
+void replace_files(const fs::path& staging, const fs::path& destination, const ShipTable& table,
+                   const disc::Commit& commit) {
     fs::create_directories(destination);
     for (const char* name : file_names) {
         const fs::path target = destination / name;
@@ -56,15 +69,13 @@ void replace_files(const fs::path& staging, const fs::path& destination, const S
             if (!fs::is_regular_file(target, error)) {
                 throw std::runtime_error("Cannot replace a ship file. Check the PS1 import folder.");
             }
-            fs::rename(target, backup, error);
-            if (error && present(target)) {
+            if (!moved(commit, target, backup) && present(target)) {
                 if (installed(destination, table)) break;
                 throw std::runtime_error("Cannot replace the existing ship files. Please retry the import.");
             }
         }
-        fs::rename(staged, target, error);
-        if (error && !present(target)) {
-            if (present(backup)) fs::rename(backup, target);
+        if (!moved(commit, staged, target) && !present(target)) {
+            if (present(backup)) commit.move(backup, target);
             throw std::runtime_error("Cannot save the ship files. Please retry the import.");
         }
     }
@@ -76,7 +87,7 @@ void replace_files(const fs::path& staging, const fs::path& destination, const S
 }  // namespace
 
 void import(const fs::path& source, const fs::path& destination, const ShipTable& table, disc::Progress& progress,
-            const std::function<std::uint32_t()>& draw) {
+            const std::function<std::uint32_t()>& draw, const disc::Commit& commit) {
     Image image(data_track(source));
     check_cancel(progress);
 
@@ -107,19 +118,39 @@ void import(const fs::path& source, const fs::path& destination, const ShipTable
     for (std::size_t i = 0; i < files.size(); ++i) write_ship_file(staging / file_names[i], files[i]);
     if (!installed(staging, table))
         throw std::runtime_error("The extracted Imra files did not match the supported disc.");
-    // The last point to stop: the ship folder is still untouched.
+    // Every renamed name must point at bytes the disk has: otherwise a power
+    // cut could leave empty ship files, or take the player's good ones in
+    // exchange for new ones that never reached the disk.
+    for (const char* name : file_names) {
+        if (!commit.flush_file(staging / name)) throw std::runtime_error(not_saved);
+    }
+    // The last point to stop (the wait for the disk may have been long): the
+    // ship folder is still untouched.
     check_cancel(progress);
 
-    std::error_code error;
-    fs::rename(staging, destination, error);
-    if (!error) {
+    if (moved(commit, staging, destination)) {
         // The whole folder became the ship folder, its lock file with it.
         held.keep();
+        std::error_code error;
         fs::remove(destination / ".lock", error);
-    } else if (!installed(destination, table)) {
-        replace_files(staging, destination, table);
+    } else if (installed(destination, table)) {
+        // Already the supported files: nothing was changed.
+        progress.step.exchange(3);
+        return;
+    } else {
+        replace_files(staging, destination, table, commit);
     }
+    // The names are made durable before the import reports the ship as
+    // installed. The moves are done, so a failed folder flush loses no data
+    // now, and the ship is judged by what the folder holds: not an error.
+    commit.flush_folder(destination);
+    commit.flush_folder(destination.parent_path());
     progress.step.exchange(3);
+}
+
+void import(const fs::path& source, const fs::path& destination, const ShipTable& table, disc::Progress& progress,
+            const std::function<std::uint32_t()>& draw) {
+    import(source, destination, table, progress, draw, disc::system_commit());
 }
 
 bool installed(const fs::path& folder, const ShipTable& table) {

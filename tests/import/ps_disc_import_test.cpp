@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fixtures/iso9660.h"
 #include "fixtures/ps_disc.h"
+#include "import/file_sync.h"
 #include "import/imra_ship.h"
 #include "import/ps_disc.h"
 #include "support/temp_dir.h"
@@ -198,6 +200,160 @@ TEST(PsDiscImport, WrongDiscsAndTheUnfilledTableAreRefused) {
                                                              {"MOLA/PICDIR/MNU_P.BIN", wrong_texture}}));
     EXPECT_EQ(sentence([&] { import(dir / "bad-texture.iso", dir / "data" / "ps1-imra", progress, 7, unfilled); }),
               "Unexpected PS1 texture encoding.");
+}
+
+// "folder/name" of a path, enough to tell the staging folder from the ship
+// folder in a record.
+std::string short_name(const fs::path& path) {
+    return path.parent_path().filename().string() + "/" + path.filename().string();
+}
+
+// The steps by which the staged ship files become the installed ones,
+// recorded in order; a flush of `failing` fails, and one of `cancelling`
+// sees the player cancel meanwhile.
+struct RecordedCommit {
+    disc::Progress* progress = nullptr;
+    std::string failing;
+    std::string cancelling;
+    std::vector<std::string> calls;
+    disc::Commit commit{
+        [this](const fs::path& file) {
+            calls.push_back("flush " + short_name(file));
+            if (file.filename() == cancelling) progress->cancel = true;
+            return file.filename() != failing && disc::system_commit().flush_file(file);
+        },
+        [this](const fs::path& folder) {
+            calls.push_back("flush folder " + folder.filename().string());
+            return disc::system_commit().flush_folder(folder);
+        },
+        [this](const fs::path& from, const fs::path& to) {
+            calls.push_back("move " + short_name(from) + " to " + short_name(to));
+            try {
+                disc::system_commit().move(from, to);
+            } catch (const fs::filesystem_error&) {
+                calls.back() += " failed";
+                throw;
+            }
+        },
+    };
+};
+
+// Every file of `folder` by name, with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = read_file(entry.path());
+    }
+    return files;
+}
+
+// A power cut may keep any prefix of the writes: each ship file's bytes must
+// be on the disk before a rename publishes them (or puts them over the
+// player's files), and the new names before the Files page reports the ship
+// as installed.
+TEST(PsDiscImport, FilesAreFlushedBeforeTheRenamesAndTheFoldersBeforeTheReturn) {
+    TempDir dir;
+    write_file(dir / "game.iso", fixtures::ps_iso());
+    const fs::path destination = dir / "data" / "ps1-imra";
+    const auto run = [&](std::uint32_t number) {
+        RecordedCommit recording;
+        disc::Progress progress;
+        ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, progress,
+                                [number] { return number; }, recording.commit);
+        recording.calls.push_back("return");  // the import flow reports success from here on
+        EXPECT_TRUE(ps_disc::installed(destination));
+        EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
+        return recording.calls;
+    };
+
+    // A first import: the staging folder becomes the ship folder.
+    EXPECT_EQ(run(7), (std::vector<std::string>{
+                          "flush ps1-import-7/imra.bin",
+                          "flush ps1-import-7/imra-web.bin",
+                          "flush ps1-import-7/imra-select.bin",
+                          "move data/ps1-import-7 to data/ps1-imra",
+                          "flush folder ps1-imra",
+                          "flush folder data",
+                          "return",
+                      }));
+    EXPECT_EQ(left_in(destination, "").size(), 3u);
+
+    // The same disc again: the folder is valid already and nothing changes.
+    EXPECT_EQ(run(8), (std::vector<std::string>{
+                          "flush ps1-import-8/imra.bin",
+                          "flush ps1-import-8/imra-web.bin",
+                          "flush ps1-import-8/imra-select.bin",
+                          "move data/ps1-import-8 to data/ps1-imra failed",
+                          "return",
+                      }));
+
+    // A damaged folder: file by file, each old one kept as a backup.
+    write_file(destination / "imra-web.bin", "damaged");
+    EXPECT_EQ(run(9), (std::vector<std::string>{
+                          "flush ps1-import-9/imra.bin",
+                          "flush ps1-import-9/imra-web.bin",
+                          "flush ps1-import-9/imra-select.bin",
+                          "move data/ps1-import-9 to data/ps1-imra failed",
+                          "move ps1-imra/imra.bin to ps1-imra/imra.bin.previous",
+                          "move ps1-import-9/imra.bin to ps1-imra/imra.bin",
+                          "move ps1-imra/imra-web.bin to ps1-imra/imra-web.bin.previous",
+                          "move ps1-import-9/imra-web.bin to ps1-imra/imra-web.bin",
+                          "move ps1-imra/imra-select.bin to ps1-imra/imra-select.bin.previous",
+                          "move ps1-import-9/imra-select.bin to ps1-imra/imra-select.bin",
+                          "flush folder ps1-imra",
+                          "flush folder data",
+                          "return",
+                      }));
+    EXPECT_EQ(read_file(destination / "imra-web.bin.previous"), "damaged");
+}
+
+// A ship file whose bytes cannot be put on the disk, or a cancel during the
+// wait for the disk, touches neither an earlier ship folder nor a missing one.
+TEST(PsDiscImport, AFileThatCannotBeFlushedLeavesTheEarlierShipFolder) {
+    struct Case {
+        const char* what;
+        const char* failing;
+        const char* cancelling;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"the first file cannot be flushed", "imra.bin", "",
+         "Cannot save the ship files. Check folder access and free space."},
+        {"the last file cannot be flushed", "imra-select.bin", "",
+         "Cannot save the ship files. Check folder access and free space."},
+        {"cancelled while a file is flushed", "", "imra-web.bin", "Import cancelled."},
+    };
+    TempDir dir;
+    write_file(dir / "game.iso", fixtures::ps_iso());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(earlier ? "over a damaged ship folder" : "without a ship folder");
+            const fs::path data = dir / (std::string(c.failing) + c.cancelling + (earlier ? "-earlier" : "")) / "data";
+            const fs::path destination = data / "ps1-imra";
+            if (earlier) {
+                write_file(destination / "imra.bin", "the player's ship");
+                write_file(destination / "imra-web.bin", "the player's web");
+            }
+            const auto before = snapshot(destination);
+            disc::Progress progress;
+            RecordedCommit recording;
+            recording.progress = &progress;
+            recording.failing = c.failing;
+            recording.cancelling = c.cancelling;
+            EXPECT_EQ(sentence([&] {
+                          ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, progress,
+                                                  [] { return 5u; }, recording.commit);
+                      }),
+                      c.sentence);
+            for (const std::string& call : recording.calls) EXPECT_NE(call.rfind("move ", 0), 0u) << call;
+            EXPECT_EQ(fs::exists(destination), earlier);
+            EXPECT_EQ(snapshot(destination), before);
+            EXPECT_TRUE(left_in(data, "ps1-import-").empty());
+            EXPECT_NE(progress.step.load(), 3);
+        }
+    }
 }
 
 TEST(PsDiscImport, InstalledNeedsAllThreeFilesExactly) {
