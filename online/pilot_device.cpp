@@ -177,7 +177,7 @@ void remove_unlinked_pilot_devices(const fs::path& root) {
         if (named_by_pilot_file(root, code)) continue;
         // Asked again once the folder is held: a device start that held it
         // until now has recorded its code before letting go.
-        remove_folder_if_abandoned(folder, [&root, &code] { return !named_by_pilot_file(root, code); });
+        remove_folder_if_abandoned(folder, [&root, &held = code] { return !named_by_pilot_file(root, held); });
     }
 }
 
