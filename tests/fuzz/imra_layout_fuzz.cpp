@@ -25,8 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+// Both files are written in text mode for the game, with CR LF line ends on
+// Windows: read back in text mode, they are the same text on every system.
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
     return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -105,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     imra::detail::write_layout(root, staging, shots, web);
 
     // The patch line, as the launch reads it.
-    const std::string tables = read_all(staging / "tables.txt");
+    const std::string tables = read_text(staging / "tables.txt");
     FUZZ_CHECK(!tables.empty() && tables.back() == '\n' && tables.find('\n') == tables.size() - 1);
     const std::string cheat = setup::first_line(staging / "tables.txt");
     FUZZ_CHECK(cheat + "\n" == tables);
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(unhex(field(cheat, "ZEP:41001000=")) == web_text);
 
     // The sheet: line for line.
-    const std::string sheet = read_all(staging / "game.cue");
+    const std::string sheet = read_text(staging / "game.cue");
     FUZZ_CHECK(sheet.empty() || sheet.back() == '\n');
     const std::vector<std::string> before = lines_of(cue);
     const std::vector<std::string> after = lines_of(sheet);

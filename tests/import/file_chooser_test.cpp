@@ -123,6 +123,8 @@ TEST(FileChooserListing, ListingOrderIsComesBeforeOverManyMixedNames) {
             name += parts[(seed >> 16) % parts.size()];
         }
         const bool folder = (seed >> 8) % 3 == 0;
+        // Windows drops a trailing dot from a name it creates.
+        if (folder && name.back() == '.') continue;
         const fs::path path = dir / setup::utf8_path(folder ? name : name + ".vkr");
         if (fs::exists(path)) continue;
         if (folder) {

@@ -61,7 +61,7 @@ TEST_F(ReplayService, EachAcceptedLinkFormMakesOneDownloadFromTheServiceAddress)
         service.clear_replies();
         service.reply("GET", download_path, {.body = replay});
         const auto before = service.requests().size();
-        const setup::ReplayTransfer got = setup::fetch_online(link, data);
+        setup::ReplayTransfer got = setup::fetch_online(link, data);
         EXPECT_EQ(got.message, "") << link;
         ASSERT_FALSE(got.downloaded.empty()) << link;
         EXPECT_EQ(got.downloaded.filename(), id + ".vkr");
@@ -72,7 +72,11 @@ TEST_F(ReplayService, EachAcceptedLinkFormMakesOneDownloadFromTheServiceAddress)
         const auto requests = service.requests();
         ASSERT_EQ(requests.size(), before + 1) << link;
         EXPECT_EQ(requests.back().method + " " + requests.back().target, "GET " + download_path) << link;
-        fs::remove_all(got.downloaded.parent_path());
+        // The receiver's hold keeps the folder; letting go takes it away
+        // (on Windows nothing else may remove it while its lock is held).
+        const fs::path folder = got.downloaded.parent_path();
+        got.download_folder.reset();
+        EXPECT_FALSE(fs::exists(folder)) << link;
     }
 }
 

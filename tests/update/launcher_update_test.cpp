@@ -467,10 +467,18 @@ TEST_F(LauncherUpdateTest, ClosingDuringTheHandOffLeavesThePackageToTheScriptOnl
     }
 
     // Says it runs, then reads the package once the launcher has closed.
+#ifdef _WIN32
+    // The stand-in PowerShell's commands, one item a line; a copy that finds
+    // no package ends the script and leaves no "read-later".
+    write_file(install / "upgrade.ps1",
+               "write\n$1/started\nx\nsleep\n1000\ncopy\n$2\n$1/read.part\n"
+               "copy\n$1/read.part\n$1/read-later\n");
+#else
     write_file(install / "upgrade.ps1",
                ": > \"$1/started\"\nsleep 1\n"
                "if cat \"$2\" > \"$1/read.part\"; then mv \"$1/read.part\" \"$1/read-later\"; "
                "else echo missing > \"$1/read-later\"; fi\n");
+#endif
     auto owned = std::make_unique<LauncherUpdate>(data.path(), install.path());
     ASSERT_TRUE(settled(*owned));
     owned->upgrade();
