@@ -77,6 +77,11 @@ std::string field(const std::string& line, const std::string& marker) {
 // line by one of the three rewrites or none.
 bool rewritten_from(const std::string& out, const std::string& in) {
     if (out == in) return true;
+#ifdef _WIN32
+    // Windows reads the installed sheet in text mode too, which takes the CR
+    // of a CR LF line end off before the line is rewritten.
+    if (in.ends_with('\r') && rewritten_from(out, in.substr(0, in.size() - 1))) return true;
+#endif
     if (out == "FILE \"imra.iso\" BINARY") return in == "FILE \"track01.bin\" BINARY";
     if (out == "  TRACK 01 MODE1/2048") return in == "  TRACK 01 MODE1/2352";
     const std::string moved = "FILE \"../disc/";
