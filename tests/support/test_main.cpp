@@ -18,6 +18,12 @@ int main(int argc, char** argv) {
     set_default("SDL_VIDEO_DRIVER", "offscreen");
     set_default("SDL_RENDER_DRIVER", "software");
     set_default("SDL_AUDIO_DRIVER", "dummy");
+    // Tests start and quit SDL once per case, and each quit unloads XInput.
+    // Wine's XInput polls from a thread of its own that can still be running
+    // when its library is unloaded, and then faults in the unloaded code
+    // (under load, in a random test). The tests drive SDL's virtual pads, so
+    // they need no XInput; the launcher quits SDL only as the process ends.
+    set_default("SDL_XINPUT_ENABLED", "0");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
