@@ -24,11 +24,14 @@ if [ ! -f "$ready" ]; then
   flock "$prefix.lock" sh -c '
     [ -f "$2" ] && exit 0
     [ -f "$WINEPREFIX/system.reg" ] || "$1" wineboot -i >/dev/null 2>&1
-    "$1" reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug" /v Debugger /t REG_SZ \
-      /d "no-crash-debugger-in-tests" /f >/dev/null 2>&1
-    "$1" reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug" /v Auto /t REG_SZ \
-      /d 1 /f >/dev/null 2>&1
-    : > "$2"' sh "$wine" "$ready"
+    key="HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"
+    if "$1" reg add "$key" /v Debugger /t REG_SZ /d "no-crash-debugger-in-tests" /f >/dev/null 2>&1 &&
+       "$1" reg add "$key" /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1; then
+      : > "$2"
+    else
+      echo "wine-run.sh: could not turn the crash debugger off in $WINEPREFIX" >&2
+      exit 1
+    fi' sh "$wine" "$ready"
 fi
 # Windows keeps curl.exe in its system folder, where the launcher looks for
 # it; Wine has none, so the cross-built one of the tests goes there.
