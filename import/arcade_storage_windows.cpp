@@ -1,6 +1,6 @@
 // Image memory and image files of the arcade importer on Windows: plain
-// memory, and writes through the system cache, which the flush that follows
-// each image empties.
+// memory, and writes through the system cache, which the flush after each
+// image writes out.
 #include <fstream>
 #include <new>
 
