@@ -49,10 +49,26 @@ public:
     }
 
     // The uncompressed bytes of the one entry whose lower-case base name is
-    // `name` (given in lower case). Every entry's declared size is checked
-    // before anything is inflated, so a forged entry cannot make us allocate
-    // or inflate more than the chip's own size.
+    // `name` (given in lower case).
     Bytes chip(std::string_view name, std::uint64_t size) const {
+        const zip_uint64_t entry = find(name, size);
+        Bytes out(size);
+        inflate(entry, name, out.data(), size);
+        return out;
+    }
+
+    // The same bytes inflated straight into `out`, where the image wants
+    // them, instead of into a buffer of their own that would be copied.
+    void chip_into(std::string_view name, std::uint64_t size, std::uint8_t* out) const {
+        inflate(find(name, size), name, out, size);
+    }
+
+private:
+    // The index of the one entry whose lower-case base name is `name`.
+    // Every entry's declared size is checked before anything is inflated, so
+    // a forged entry cannot make us allocate or inflate more than the chip's
+    // own size.
+    zip_uint64_t find(std::string_view name, std::uint64_t size) const {
         const std::string chip_name(name);
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         std::optional<zip_uint64_t> found;
@@ -70,14 +86,16 @@ public:
             found = entry;
         }
         if (!found) throw std::runtime_error("Missing chip: " + chip_name);
+        return *found;
+    }
 
-        const std::runtime_error damaged("Damaged chip: " + chip_name);
-        std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive.get(), *found, 0));
+    void inflate(zip_uint64_t entry, std::string_view name, std::uint8_t* out, std::uint64_t size) const {
+        const std::runtime_error damaged("Damaged chip: " + std::string(name));
+        std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive.get(), entry, 0));
         if (!file) throw damaged;
-        Bytes out(size);
         std::uint64_t filled = 0;
         while (filled < size) {
-            const zip_int64_t got = zip_fread(file.get(), out.data() + filled, size - filled);
+            const zip_int64_t got = zip_fread(file.get(), out + filled, size - filled);
             if (got <= 0) throw damaged;
             filled += static_cast<std::uint64_t>(got);
         }
@@ -85,10 +103,8 @@ public:
         // is read: one more read must report the end, not data or a fault.
         std::uint8_t extra = 0;
         if (zip_fread(file.get(), &extra, 1) != 0) throw damaged;
-        return out;
     }
 
-private:
     static std::string base_name(const char* stored) {
         std::string name(stored);
         const auto slash = name.find_last_of("/\\");
@@ -100,8 +116,18 @@ private:
     std::unique_ptr<zip_t, ArchiveCloser> archive;
 };
 
-void swap_words(Bytes& bytes) {
-    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) std::swap(bytes[k], bytes[k + 1]);
+void swap_words(std::uint8_t* bytes, std::size_t size) {
+    // Eight bytes at a time: each 16-bit lane of a 64-bit word is a pair of
+    // bytes at an even offset, whichever the byte order.
+    constexpr std::uint64_t low = 0x00FF00FF00FF00FFull;
+    std::size_t k = 0;
+    for (; k + 8 <= size; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + k, 8);
+        word = ((word & low) << 8) | ((word >> 8) & low);
+        std::memcpy(bytes + k, &word, 8);
+    }
+    for (; k + 1 < size; k += 2) std::swap(bytes[k], bytes[k + 1]);
 }
 
 // Checksum the game's cabinet code expects over bytes 12 to 65.
@@ -150,42 +176,51 @@ Bytes read_file(const std::filesystem::path& path, std::uint64_t limit) {
 
 Bytes read_bios(const std::filesystem::path& zip) {
     Bytes firmware_image = Zip(zip).chip("epr-20091.ic8", image_rows[firmware].size);
-    swap_words(firmware_image);
+    swap_words(firmware_image.data(), firmware_image.size());
     return firmware_image;
 }
 
 void read_game(const std::filesystem::path& zip_path, Images& images, disc::Progress* progress) {
     const Zip zip(zip_path);
-    const Bytes program = zip.chip("fpr40021.13", program_size);
+    // The cartridge is made at its final size at once, and every chip is
+    // inflated straight to its place in it: no chip has a buffer of its own.
+    Bytes cart(image_rows[cartridge].size);
+    // The program chip as stored is the cartridge's third MiB; the head
+    // before it and the copy after it are made from there.
+    std::uint8_t* const program = cart.data() + 2 * program_size;
+    zip.chip_into("fpr40021.13", program_size, program);
+    std::memcpy(program + program_size, program, program_size);
+    for (std::uint64_t k = 0; k < program_size; ++k) {
+        cart[2 * k] = 0xFF;
+        cart[2 * k + 1] = program[k];
+    }
 
-    // Reserved at its final size so appending the mask ROMs never reallocates.
-    Bytes cart;
-    cart.reserve(image_rows[cartridge].size);
-    cart.assign(2 * program_size, 0xFF);
-    for (std::uint64_t k = 0; k < program_size; ++k) cart[2 * k + 1] = program[k];
-    cart.insert(cart.end(), program.begin(), program.end());
-    cart.insert(cart.end(), program.begin(), program.end());
-
+    std::uint64_t at = 4 * program_size;
     for (const LargeChip& chip : large_chips) {
         if (progress && progress->cancel.load()) throw std::runtime_error("Import cancelled.");
-        Bytes rom = zip.chip(chip.name, chip.size);
-        swap_words(rom);
-        cart.insert(cart.end(), rom.begin(), rom.end());
+        zip.chip_into(chip.name, chip.size, cart.data() + at);
+        swap_words(cart.data() + at, chip.size);
+        at += chip.size;
     }
-    images[cartridge] = std::move(cart);
     images[cabinet] = cabinet_image(program);
+    images[cartridge] = std::move(cart);
 }
 
 Bytes cabinet_image(const Bytes& program) {
+    if (program.size() < 0xF50) throw std::out_of_range("program chip too short for the cabinet");
+    return cabinet_image(program.data());
+}
+
+Bytes cabinet_image(const std::uint8_t* program) {
     static constexpr std::uint8_t fixed_a[8] = {0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01, 0x01};
     static constexpr std::uint8_t fixed_b[8] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x08, 0xFD};
     Bytes cab(image_rows[cabinet].size, 0xFF);
     std::memcpy(cab.data(), "SEGA", 4);
     std::memcpy(cab.data() + 12, fixed_a, sizeof fixed_a);
     std::memcpy(cab.data() + 20, fixed_b, sizeof fixed_b);
-    cab[28] = program.at(0xF40);
-    cab[29] = program.at(0xF41);
-    for (std::size_t j = 0; j < 8; ++j) cab[30 + j] = program.at(0xF48 + j);
+    cab[28] = program[0xF40];
+    cab[29] = program[0xF41];
+    for (std::size_t j = 0; j < 8; ++j) cab[30 + j] = program[0xF48 + j];
     const std::uint16_t crc = cabinet_crc(cab.data() + 12, 54);
     cab[8] = static_cast<std::uint8_t>(crc >> 8);
     cab[9] = static_cast<std::uint8_t>(crc & 0xFF);

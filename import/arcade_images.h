@@ -33,7 +33,30 @@ extern const std::array<std::string_view, 3> image_digests;
 
 namespace detail {
 
-using Bytes = std::vector<std::uint8_t>;
+// Memory for images and chips (import/arcade_storage_<system>.cpp). Every
+// page of a fresh 18 MiB image costs a page fault on its first touch, which
+// on some machines takes longer than inflating the page's bytes; so a large
+// block is placed where the system can back it with large pages, and it
+// starts on a page boundary so that it can be written to disk directly.
+// Throws std::bad_alloc like operator new.
+void* allocate_image_memory(std::size_t size);
+void release_image_memory(void* memory, std::size_t size) noexcept;
+
+template <class T>
+struct ImageAllocator {
+    using value_type = T;
+    ImageAllocator() = default;
+    template <class U>
+    ImageAllocator(const ImageAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(allocate_image_memory(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) noexcept { release_image_memory(memory, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const ImageAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+using Bytes = std::vector<std::uint8_t, ImageAllocator<std::uint8_t>>;
 // Cartridge, firmware and cabinet, indexed like `image_rows`.
 using Images = std::array<Bytes, 3>;
 
@@ -70,6 +93,12 @@ Bytes read_bios(const std::filesystem::path& zip);
 // large chips ("Import cancelled.").
 void read_game(const std::filesystem::path& zip, Images& images, disc::Progress* progress);
 
+// Creates or empties `path` and writes `image` into it whole; false when
+// that failed (a full disk, say). Writes past the page cache where the
+// system and the file system allow it: the import flushes the file at once,
+// so a copy kept in memory would only cost the time of making it.
+bool write_image_file(const std::filesystem::path& path, const Bytes& image);
+
 // Returns when `image` has the size and digest of row `row`, else throws the
 // row's sentence ("Choose the Japanese ST-V BIOS." for the firmware,
 // "Choose the original brannoch arcade set." otherwise).
@@ -82,6 +111,8 @@ bool digest_matches(std::string_view actual, std::string_view expected);
 // The 128-byte cabinet settings memory derived from the program chip as
 // stored in the ZIP (at least 0xF50 bytes).
 Bytes cabinet_image(const Bytes& program);
+// The same from the program chip's bytes wherever they lie.
+Bytes cabinet_image(const std::uint8_t* program);
 
 // The path's last component in UTF-8, as the player's messages name files.
 std::string utf8_name(const std::filesystem::path& path);

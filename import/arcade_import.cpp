@@ -1,6 +1,5 @@
 // The player's arcade choice and its import into the "stv" folder.
 #include <array>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -58,10 +57,7 @@ void throw_if_cancelled(const disc::Progress& progress) {
 const char* const not_saved = "Cannot save arcade files. Free 25 MB and retry.";
 
 void write_image(const fs::path& path, const Bytes& image) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    out.close();
-    if (!out) throw std::runtime_error(not_saved);
+    if (!write_image_file(path, image)) throw std::runtime_error(not_saved);
 }
 
 }  // namespace

@@ -312,4 +312,20 @@ TEST(ArcadeImages, ReadsWholeFilesWithinTheirLimit) {
     EXPECT_EQ(failure_of([&] { detail::read_file(dir / "folder.bin", 9); }), "Cannot read folder.bin.");
 }
 
+TEST(ArcadeImages, WritesImagesWholeWhateverTheirSize) {
+    testing_support::TempDir dir;
+    // Whole pages, a tail after whole pages, less than a page, and a file
+    // that already held more: each file ends up holding exactly the image.
+    for (const std::size_t size : {std::size_t{2} << 20, std::size_t{3 * 4096 + 100}, std::size_t{128}}) {
+        SCOPED_TRACE(size);
+        Bytes image(size);
+        for (std::size_t k = 0; k < size; ++k) image[k] = static_cast<std::uint8_t>(k * 7 + k / 251);
+        const fs::path file = dir / "image.bin";
+        testing_support::write_file(file, std::string(3 << 20, 'x'));
+        ASSERT_TRUE(detail::write_image_file(file, image));
+        EXPECT_EQ(testing_support::read_file(file), view(image));
+    }
+    EXPECT_FALSE(detail::write_image_file(dir / "missing" / "image.bin", Bytes(4096)));
+}
+
 }  // namespace
