@@ -1,6 +1,7 @@
 // The in-launcher chooser's listing: which entries a purpose shows and in
 // which order.
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -106,7 +107,7 @@ bool comes_before(const FileChoice& a, const FileChoice& b) {
 
 Listing list(const fs::path& folder, FileDialog purpose) {
     Listing listing;
-    std::vector<FileChoice> found;
+    std::vector<FileChoice>& found = listing.entries;
     // The order of comes_before, with each name's key made once. The keys
     // lie end to end in one buffer rather than in a string each: a hundred
     // thousand small blocks freed together would leave the allocator to
@@ -114,8 +115,8 @@ Listing list(const fs::path& folder, FileDialog purpose) {
     std::u16string keys;
     struct Keyed {
         std::size_t start = 0;
-        std::size_t length = 0;
-        std::size_t entry = 0;  // index into `found`
+        std::size_t entry = 0;     // index into `found`
+        std::uint32_t length = 0;  // a name is at most a few thousand code units
         bool folder = false;
     };
     std::vector<Keyed> keyed;
@@ -136,7 +137,7 @@ Listing list(const fs::path& folder, FileDialog purpose) {
             if (!is_folder && !(it->is_regular_file(type_error) && !type_error && lists_file(purpose, name))) continue;
             append_utf16_key(keys, name.native());
             found.push_back({it->path(), is_folder});
-            keyed.push_back({keys_before, keys.size() - keys_before, found_before, is_folder});
+            keyed.push_back({keys_before, found_before, static_cast<std::uint32_t>(keys.size() - keys_before), is_folder});
         } catch (const std::exception&) {
             // A name the system cannot convert is left out like a broken link.
             keys.resize(keys_before);
@@ -147,13 +148,25 @@ Listing list(const fs::path& folder, FileDialog purpose) {
     const std::u16string_view all_keys = keys;
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.folder != b.folder) return a.folder;
-        const std::u16string_view key_a = all_keys.substr(a.start, a.length);
-        const std::u16string_view key_b = all_keys.substr(b.start, b.length);
-        if (key_a != key_b) return key_a < key_b;
+        const int order = all_keys.substr(a.start, a.length).compare(all_keys.substr(b.start, b.length));
+        if (order != 0) return order < 0;
         return found[a.entry].path.native() < found[b.entry].path.native();
     });
-    listing.entries.reserve(keyed.size());
-    for (const Keyed& k : keyed) listing.entries.push_back(std::move(found[k.entry]));
+    // The entries take their sorted places in their own vector, one cycle of
+    // the permutation at a time, rather than in a second vector as large.
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (keyed[i].entry == i) continue;
+        FileChoice held = std::move(found[i]);
+        std::size_t to = i;
+        for (;;) {
+            const std::size_t from = keyed[to].entry;
+            keyed[to].entry = to;
+            if (from == i) break;
+            found[to] = std::move(found[from]);
+            to = from;
+        }
+        found[to] = std::move(held);
+    }
     return listing;
 }
 
