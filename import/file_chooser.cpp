@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "import/file_chooser.h"
 #include "shell/drawing_kit.h"
@@ -61,6 +62,10 @@ void Wizard::open_picker(FileDialog purpose) {
 
 void Wizard::list_folder(const fs::path& folder) {
     picker_folder = chooser::listed_form(folder);
+    // The last folder's entries go before the new listing, not after it:
+    // freed late, their many small blocks would be gathered up by the
+    // allocator during the next frame instead of during this listing.
+    std::vector<FileChoice>().swap(picker_entries);
     chooser::Listing listing = chooser::list(picker_folder, dialog_kind);
     picker_entries = std::move(listing.entries);
     picker_error = listing.failed ? tr(japanese, "Could not read this folder. Choose another location.",

@@ -1,8 +1,10 @@
 // The in-launcher chooser's listing: which entries a purpose shows and in
 // which order.
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,15 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name as UTF-16 code units. Windows names are UTF-16 already.
-[[maybe_unused]] std::u16string utf16_key(const std::wstring& name) { return std::u16string(name.begin(), name.end()); }
+// A name as UTF-16 code units, appended to `key`. Windows names are UTF-16
+// already.
+[[maybe_unused]] void append_utf16_key(std::u16string& key, const std::wstring& name) {
+    key.append(name.begin(), name.end());
+}
 
 // Linux names are bytes, mostly UTF-8: a byte that does not start a valid
 // sequence becomes a lone low surrogate of its own (0xDC00 + byte), so that
 // every name has a key and distinct names keep distinct keys.
-[[maybe_unused]] std::u16string utf16_key(const std::string& text) {
-    std::u16string key;
-    key.reserve(text.size());
+[[maybe_unused]] void append_utf16_key(std::u16string& key, const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         std::size_t length = 0;
@@ -67,6 +70,12 @@ namespace {
         }
         i += length;
     }
+}
+
+std::u16string utf16_key(const fs::path& name) {
+    std::u16string key;
+    key.reserve(name.native().size());
+    append_utf16_key(key, name.native());
     return key;
 }
 
@@ -89,8 +98,8 @@ bool lists_file(FileDialog purpose, const fs::path& name) {
 
 bool comes_before(const FileChoice& a, const FileChoice& b) {
     if (a.folder != b.folder) return a.folder;
-    const std::u16string key_a = utf16_key(a.path.filename().native());
-    const std::u16string key_b = utf16_key(b.path.filename().native());
+    const std::u16string key_a = utf16_key(a.path.filename());
+    const std::u16string key_b = utf16_key(b.path.filename());
     if (key_a != key_b) return key_a < key_b;
     // Only unlike paths of one name (from different folders) get here.
     return a.path.native() < b.path.native();
@@ -98,8 +107,23 @@ bool comes_before(const FileChoice& a, const FileChoice& b) {
 
 Listing list(const fs::path& folder, FileDialog purpose) {
     Listing listing;
+    std::vector<FileChoice>& found = listing.entries;
+    // The order of comes_before, with each name's key made once. The keys
+    // lie end to end in one buffer rather than in a string each: a hundred
+    // thousand small blocks freed together would leave the allocator to
+    // gather them up on the first frame that shows the list.
+    std::u16string keys;
+    struct Keyed {
+        std::size_t start = 0;
+        std::size_t entry = 0;     // index into `found`
+        std::uint32_t length = 0;  // a name is at most a few thousand code units
+        bool folder = false;
+    };
+    std::vector<Keyed> keyed;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::size_t keys_before = keys.size();
+        const std::size_t found_before = found.size();
         try {
             // Links followed. A broken link, a link that loops (ELOOP) or an
             // entry removed since the folder was read has no type to go by:
@@ -107,37 +131,42 @@ Listing list(const fs::path& folder, FileDialog purpose) {
             // The entry's type as the folder was read is reused where it is
             // not a link, so that only links cost a look-up of their own.
             std::error_code type_error;
-            const bool folder = it->is_directory(type_error);
+            const bool is_folder = it->is_directory(type_error);
             if (type_error) continue;
-            if (folder) {
-                listing.entries.push_back({it->path(), true});
-            } else if (it->is_regular_file(type_error) && !type_error &&
-                       lists_file(purpose, it->path().filename())) {
-                listing.entries.push_back({it->path(), false});
-            }
+            const fs::path name = it->path().filename();
+            if (!is_folder && !(it->is_regular_file(type_error) && !type_error && lists_file(purpose, name))) continue;
+            append_utf16_key(keys, name.native());
+            found.push_back({it->path(), is_folder});
+            keyed.push_back({keys_before, found_before, static_cast<std::uint32_t>(keys.size() - keys_before), is_folder});
         } catch (const std::exception&) {
             // A name the system cannot convert is left out like a broken link.
+            keys.resize(keys_before);
+            found.resize(found_before);
         }
     }
     listing.failed = static_cast<bool>(error);
-    // The order of comes_before, with each name's key made once rather than
-    // twice per comparison: a folder of 100,000 entries sorts in a blink.
-    struct Keyed {
-        std::u16string key;
-        FileChoice* entry;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(listing.entries.size());
-    for (FileChoice& entry : listing.entries) keyed.push_back({utf16_key(entry.path.filename().native()), &entry});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.entry->folder != b.entry->folder) return a.entry->folder;
-        if (a.key != b.key) return a.key < b.key;
-        return a.entry->path.native() < b.entry->path.native();
+    const std::u16string_view all_keys = keys;
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.folder != b.folder) return a.folder;
+        const int order = all_keys.substr(a.start, a.length).compare(all_keys.substr(b.start, b.length));
+        if (order != 0) return order < 0;
+        return found[a.entry].path.native() < found[b.entry].path.native();
     });
-    std::vector<FileChoice> sorted;
-    sorted.reserve(keyed.size());
-    for (Keyed& k : keyed) sorted.push_back(std::move(*k.entry));
-    listing.entries = std::move(sorted);
+    // The entries take their sorted places in their own vector, one cycle of
+    // the permutation at a time, rather than in a second vector as large.
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (keyed[i].entry == i) continue;
+        FileChoice held = std::move(found[i]);
+        std::size_t to = i;
+        for (;;) {
+            const std::size_t from = keyed[to].entry;
+            keyed[to].entry = to;
+            if (from == i) break;
+            found[to] = std::move(found[from]);
+            to = from;
+        }
+        found[to] = std::move(held);
+    }
     return listing;
 }
 
