@@ -8,7 +8,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <string>
 #include <utility>
@@ -176,7 +175,7 @@ void Wizard::score_rows(const std::vector<OnlineRun>& runs, std::size_t first) {
 void Wizard::leaderboards_page() {
     // The task is collected only while this page is drawn: a result that
     // arrives on another page waits here until the page is shown again.
-    if (board_task.valid() && board_task.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (task_ready(board_task)) {
         std::future<ReplayBoard> task = std::move(board_task);
         try {
             board = task.get();

@@ -189,7 +189,7 @@ void LauncherUpdate::poll(std::uint64_t now) {
 
 void LauncherUpdate::poll_install() {
     if (!install.valid()) throw std::runtime_error("The update could not be installed. Try again.");
-    if (install.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!task_ready(install)) return;
     auto task = std::move(install);
     task.get();  // a failure of the hand-off leaves through poll's handler
     leave_scratch();
