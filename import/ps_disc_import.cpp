@@ -20,11 +20,10 @@ namespace ps_disc {
 namespace detail {
 namespace {
 
-const char* const cancelled = "Import cancelled.";
 const char* const not_saved = "Cannot save the ship files. Check folder access and free space.";
 
 void check_cancel(const disc::Progress& progress) {
-    if (progress.cancel.load()) throw std::runtime_error(cancelled);
+    if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
 }
 
 Bytes read_donor(Image& image, const ShipTable& table, std::size_t n) {

@@ -34,7 +34,6 @@ constexpr std::uint64_t shot_patterns = 535692;
 // The end of the last patch: a shorter data track cannot hold the image.
 constexpr std::uint64_t image_minimum = 3046 * user_data + 640 + cells_size;
 
-const char* const cancelled = "Import cancelled.";
 const char* const cannot_copy = "Cannot copy the Saturn data track.";
 
 std::vector<char> read_file(const fs::path& path) {
@@ -89,7 +88,7 @@ void copy_track(const fs::path& track, const fs::path& image, std::uint64_t imag
     for (;;) {
         in.read(sector.data(), sector.size());
         if (in.gcount() != static_cast<std::streamsize>(sector.size())) break;
-        if (progress.cancel.load()) throw std::runtime_error(cancelled);
+        if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
         out.write(sector.data() + 16, user_data);
     }
     // Complete only when the track ended exactly at a sector boundary and
@@ -224,7 +223,7 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
                                                                           : "Could not save the Saturn ship layout.");
         }
     }
-    if (progress.cancel.load()) throw std::runtime_error(cancelled);
+    if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
 
     for (const char* name : names) commit.move(staging / name, out / name);
     // The names are durable before the game is started with them. A failed
