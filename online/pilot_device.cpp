@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view code_alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-constexpr const char* link_required = "A verified pilot on this device is needed to upload saved scores.";
 constexpr const char* pilot_file = "pilot.ini";
 
 // Both ways the token can be read back off the disk go through these two
@@ -58,7 +57,7 @@ bool valid_device_code(std::string_view code) {
 }
 
 fs::path device_header(const fs::path& root, const std::string& code) {
-    if (!valid_device_code(code)) throw LinkRequired(link_required);
+    if (!valid_device_code(code)) throw LinkRequired(link_required_sentence);
     return root / "pilot-devices" / code / "authorization";
 }
 
