@@ -43,6 +43,7 @@
 #include "shell/game_process.h"
 #include "shell/paths.h"
 #include "shell/preferences.h"
+#include "shell/sdl_handle.h"
 #include "shell/types.h"
 #include "update/launcher_update.h"
 
@@ -372,9 +373,9 @@ public:
     std::string error_text;
     std::string info_text;
 
-    SDL_AudioStream* test_stream = nullptr;
+    SdlHandle<SDL_AudioStream, SDL_DestroyAudioStream> test_stream;
     std::unique_ptr<GameProcess> game_process;  // the running game; null when none
-    std::map<SDL_JoystickID, SDL_Gamepad*> pads;
+    std::map<SDL_JoystickID, SdlHandle<SDL_Gamepad, SDL_CloseGamepad>> pads;
     SDL_JoystickID current_pad = 0;
     int capture_control = -1;
     bool capture_gamepad = false;

@@ -67,7 +67,7 @@ std::int16_t trigger_raw(int value) {
 void set_trigger(PageHarness& ui, SDL_GamepadAxis axis, int value) {
     ui.set_gamepad_axis(axis, trigger_raw(value));
     ui.frame();
-    SDL_Gamepad* pad = ui.wizard().pads.at(ui.wizard().current_pad);
+    SDL_Gamepad* pad = ui.wizard().pads.at(ui.wizard().current_pad).get();
     ASSERT_EQ(SDL_GetGamepadAxis(pad, axis), value);
 }
 
