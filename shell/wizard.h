@@ -139,7 +139,7 @@ public:
     // stick direction during Quick Setup. Writes "settings.ini" when bindings change.
     void assign_control(bool gamepad, SDL_JoystickID pad, int input);
 
-    // --- Polls called by the frame loop (hooks until their subsystems land) ---
+    // --- Polls called by the frame loop ---
     void poll_scores();
     bool poll_running_game();  // true while the game runs
     void poll_import();
@@ -246,7 +246,7 @@ public:
     // or the open gamepad; `busy` leaves out the shoulder buttons.
     std::string navigation_hint(bool busy) const;
 
-    // --- Pages the frame dispatches to (empty places until their subsystems land) ---
+    // --- Pages the frame dispatches to ---
     void files_page();          // import/files_page.cpp
     void controls_page();       // launch/controls_page.cpp
     void graphics_page();       // launch/graphics_page.cpp
