@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using testing_support::failure_of;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -22,16 +23,6 @@ using testing_support::write_file;
 namespace {
 
 const std::vector<std::string> outputs{"imra.iso", "tables.txt", "game.cue"};
-
-template <typename F>
-std::string sentence(F&& call) {
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // A data folder with the synthetic Saturn disc and the extra ship installed.
 void install(const fs::path& data) {
@@ -181,11 +172,11 @@ TEST(SaturnImraImage, RebuildsOnlyWhenTheSetIsIncompleteOrItsInputsChanged) {
 TEST(SaturnImraImage, RefusalsLeaveNoStagingAndAnEarlierSetIntact) {
     TempDir data;
     // Nothing installed: no folder is made.
-    EXPECT_EQ(sentence([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
+    EXPECT_EQ(failure_of([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
     EXPECT_FALSE(fs::exists(data / "saturn-imra"));
     install(data.path());
     fs::remove(data / "ps1-imra" / "imra-web.bin");
-    EXPECT_EQ(sentence([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
+    EXPECT_EQ(failure_of([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
     EXPECT_FALSE(fs::exists(data / "saturn-imra"));
     install(data.path());
 
@@ -196,21 +187,21 @@ TEST(SaturnImraImage, RefusalsLeaveNoStagingAndAnEarlierSetIntact) {
 
     // The staging folder's number is taken: one try only.
     write_file(out / "9" / "keep", "someone else's");
-    EXPECT_EQ(sentence([&] { prepare(data.path(), 9); }), "Could not stage the Saturn ship.");
+    EXPECT_EQ(failure_of([&] { prepare(data.path(), 9); }), "Could not stage the Saturn ship.");
     EXPECT_EQ(read_file(out / "9" / "keep"), "someone else's");
     fs::remove_all(out / "9");
 
     // A cancel seen while the track is copied.
     disc::Progress cancelled;
     cancelled.cancel = true;
-    EXPECT_EQ(sentence([&] { imra::detail::prepare_saturn(data.path(), cancelled, [] { return 10u; }); }),
+    EXPECT_EQ(failure_of([&] { imra::detail::prepare_saturn(data.path(), cancelled, [] { return 10u; }); }),
               "Import cancelled.");
 
     // "imra.bin" shrinks after it was proven and before it is read: the
     // patches are never taken from past its end.
     const std::string ship = read_file(data / "ps1-imra" / "imra.bin");
     disc::Progress progress;
-    EXPECT_EQ(sentence([&] {
+    EXPECT_EQ(failure_of([&] {
                   imra::detail::prepare_saturn(data.path(), progress, [&] {
                       write_file(data / "ps1-imra" / "imra.bin", ship.substr(0, 128029));
                       return 11u;
@@ -227,8 +218,8 @@ TEST(SaturnImraImage, ATrackShorterThanTheLastPatchIsRefused) {
     // The last patch ends at byte 6,366,848 of the image: 3,109 sectors.
     EXPECT_EQ(imra::detail::image_size(3109 * 2352), 3109u * 2048);
     EXPECT_EQ(imra::detail::image_size(3109 * 2352 + 2351), 3109u * 2048) << "a partial sector is dropped";
-    EXPECT_EQ(sentence([] { imra::detail::image_size(3109 * 2352 - 1); }), "Cannot copy the Saturn data track.");
-    EXPECT_EQ(sentence([] { imra::detail::image_size(7 * 2352); }), "Cannot copy the Saturn data track.");
+    EXPECT_EQ(failure_of([] { imra::detail::image_size(3109 * 2352 - 1); }), "Cannot copy the Saturn data track.");
+    EXPECT_EQ(failure_of([] { imra::detail::image_size(7 * 2352); }), "Cannot copy the Saturn data track.");
 }
 
 // The steps by which a finished set replaces the installed one, recorded in
