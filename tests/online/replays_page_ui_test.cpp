@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
+using testing_support::frames_until;
 using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
@@ -80,18 +81,6 @@ void drop(PageHarness& ui, SDL_EventType type, const std::string& text) {
     event.drop.data = text.c_str();
     ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
     ui.frame();
-}
-
-// Runs passes until `done` holds; false after `seconds`.
-template <typename Done>
-bool frames_until(PageHarness& ui, Done done, int seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        ui.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 TEST(ReplaysPageUi, BothLooksAndLanguagesShowTheLibrary) {
