@@ -11,25 +11,18 @@
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
 using testing_support::HarnessOptions;
+using testing_support::online_defaults;
 using testing_support::PageHarness;
 using testing_support::read_file;
 using testing_support::write_file;
-
-const std::string online_defaults = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
-
-HarnessOptions with_settings(std::string settings) {
-    HarnessOptions options;
-    options.prepare = [settings](const fs::path& data) {
-        write_file(data / "settings.ini", online_defaults + settings);
-    };
-    return options;
-}
+using testing_support::with_settings;
 
 void open_hud(PageHarness& ui) {
     ui.frame();
@@ -37,9 +30,7 @@ void open_hud(PageHarness& ui) {
     ui.frame(2);
 }
 
-std::string stored(const PageHarness& ui, const char* key) {
-    return setup::Preferences(ui.data_folder() / "settings.ini").get("display", key, "<absent>");
-}
+std::string stored(const PageHarness& ui, const char* key) { return testing_support::stored(ui, "display", key); }
 
 void open_combo(PageHarness& ui, const char* id) {
     ASSERT_TRUE(ui.click(id)) << ui.describe();

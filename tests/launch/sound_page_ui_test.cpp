@@ -11,6 +11,7 @@
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
@@ -20,24 +21,13 @@ using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
 using testing_support::write_file;
-
-HarnessOptions with_settings(std::string settings) {
-    HarnessOptions options;
-    options.prepare = [settings](const fs::path& data) {
-        write_file(data / "settings.ini",
-                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n" + settings);
-    };
-    return options;
-}
+using testing_support::stored;
+using testing_support::with_settings;
 
 void open_sound(PageHarness& ui) {
     ui.frame();
     ui.wizard().show_page(Page::sound);
     ui.frame(2);
-}
-
-std::string stored(const PageHarness& ui, const char* section, const char* key) {
-    return setup::Preferences(ui.data_folder() / "settings.ini").get(section, key, "<absent>");
 }
 
 // Clicks a choice and tells whether "settings.ini" stayed as it was: a

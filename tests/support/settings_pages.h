@@ -1,0 +1,23 @@
+#pragma once
+// Fixtures of the settings pages' tests: a data folder whose "settings.ini"
+// keeps every online feature off (so no page reaches for the service), and
+// the value a page left in a settings file.
+#include <string>
+
+#include "support/page_harness.h"
+
+namespace testing_support {
+
+// The [online] section that keeps automatic scores and uploads off.
+extern const std::string online_defaults;
+
+// Harness options that write online_defaults + `settings` as "settings.ini"
+// and, when not empty, `launcher` as "launcher.ini".
+HarnessOptions with_settings(std::string settings, std::string launcher = "");
+
+// The value of `key` in `section` of `file` in the data folder, as the file
+// is now; "<absent>" when it is not there.
+std::string stored(const PageHarness& ui, const std::string& section, const std::string& key,
+                   const std::string& file = "settings.ini");
+
+}  // namespace testing_support
