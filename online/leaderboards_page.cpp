@@ -79,10 +79,10 @@ void run_tooltip(const OnlineRun& run, bool ja) {
 
 }  // namespace
 
-std::uint32_t Wizard::board_batch(std::uint32_t page) const { return batch_of(batch_starts, page); }
+std::uint32_t Wizard::board_batch(std::uint32_t board_number) const { return batch_of(batch_starts, board_number); }
 
-void Wizard::request_board(std::uint32_t page, bool refresh) {
-    const BoardRequestPlan plan = plan_board_request(batch_starts, board_page, board.has_value(), page, refresh);
+void Wizard::request_board(std::uint32_t board_number, bool refresh) {
+    const BoardRequestPlan plan = plan_board_request(batch_starts, board_page, board.has_value(), board_number, refresh);
     board_page = plan.board_page;
     if (plan.drop_board) board.reset();
     if (!plan.fetch) return;
