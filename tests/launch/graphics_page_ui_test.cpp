@@ -28,11 +28,7 @@ using testing_support::write_file;
 using testing_support::stored;
 using testing_support::with_settings;
 
-void open_graphics(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::graphics);
-    ui.frame(2);
-}
+void open_graphics(PageHarness& ui) { testing_support::open_page(ui, Page::graphics); }
 
 // Opens a combo by its id and runs the passes that show its list.
 void open_combo(PageHarness& ui, const char* id) {

@@ -24,11 +24,7 @@ using testing_support::read_file;
 using testing_support::write_file;
 using testing_support::with_settings;
 
-void open_hud(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::hud);
-    ui.frame(2);
-}
+void open_hud(PageHarness& ui) { testing_support::open_page(ui, Page::hud); }
 
 std::string stored(const PageHarness& ui, const char* key) { return testing_support::stored(ui, "display", key); }
 

@@ -24,11 +24,7 @@ using testing_support::write_file;
 using testing_support::stored;
 using testing_support::with_settings;
 
-void open_sound(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::sound);
-    ui.frame(2);
-}
+void open_sound(PageHarness& ui) { testing_support::open_page(ui, Page::sound); }
 
 // Clicks a choice and tells whether "settings.ini" stayed as it was: a
 // choice already shown as current writes nothing.

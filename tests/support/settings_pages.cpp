@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "shell/preferences.h"
+#include "shell/wizard.h"
 
 namespace testing_support {
 
@@ -16,6 +17,12 @@ HarnessOptions with_settings(std::string settings, std::string launcher) {
         if (!launcher.empty()) write_file(data / "launcher.ini", launcher);
     };
     return options;
+}
+
+void open_page(PageHarness& ui, setup::Page page) {
+    ui.frame();
+    ui.wizard().show_page(page);
+    ui.frame(2);
 }
 
 std::string stored(const PageHarness& ui, const std::string& section, const std::string& key,

@@ -4,6 +4,7 @@
 // the value a page left in a settings file.
 #include <string>
 
+#include "shell/types.h"
 #include "support/page_harness.h"
 
 namespace testing_support {
@@ -14,6 +15,9 @@ extern const std::string online_defaults;
 // Harness options that write online_defaults + `settings` as "settings.ini"
 // and, when not empty, `launcher` as "launcher.ini".
 HarnessOptions with_settings(std::string settings, std::string launcher = "");
+
+// Runs a pass, shows `page` and runs the two passes that draw it settled.
+void open_page(PageHarness& ui, setup::Page page);
 
 // The value of `key` in `section` of `file` in the data folder, as the file
 // is now; "<absent>" when it is not there.
