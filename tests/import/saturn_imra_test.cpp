@@ -300,7 +300,7 @@ TEST(SaturnImraImage, AFileThatCannotBeFlushedLeavesTheEarlierSetAndStartsNothin
         recording.failing = c.file;
         disc::Progress progress;
         const auto number = [] { return 7u; };
-        EXPECT_EQ(sentence([&] { imra::detail::prepare_saturn(data.path(), progress, number, recording.commit); }),
+        EXPECT_EQ(failure_of([&] { imra::detail::prepare_saturn(data.path(), progress, number, recording.commit); }),
                   c.sentence);
         for (const std::string& call : recording.calls) EXPECT_NE(call.rfind("move ", 0), 0u) << call;
         EXPECT_EQ(read_file(out / "tables.txt"), line);
