@@ -306,7 +306,7 @@ TEST(PsDiscImport, AFileThatCannotBeFlushedLeavesTheEarlierShipFolder) {
         const char* what;
         const char* failing;
         const char* cancelling;
-        const char* sentence;
+        const char* expected;
     };
     const Case cases[] = {
         {"the first file cannot be flushed", "imra.bin", "",
@@ -333,11 +333,11 @@ TEST(PsDiscImport, AFileThatCannotBeFlushedLeavesTheEarlierShipFolder) {
             recording.progress = &progress;
             recording.failing = c.failing;
             recording.cancelling = c.cancelling;
-            EXPECT_EQ(sentence([&] {
+            EXPECT_EQ(failure_of([&] {
                           ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, progress,
                                                   [] { return 5u; }, recording.commit);
                       }),
-                      c.sentence);
+                      c.expected);
             for (const std::string& call : recording.calls) EXPECT_NE(call.rfind("move ", 0), 0u) << call;
             EXPECT_EQ(fs::exists(destination), earlier);
             EXPECT_EQ(snapshot(destination), before);
