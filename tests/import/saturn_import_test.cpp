@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,9 +16,11 @@
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
 #include "import/staging.h"
+#include "support/recording_commit.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using testing_support::eventually;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -417,16 +418,6 @@ TEST(SaturnImport, UnfilledTableAcceptsNothing) {
     }
 }
 
-// Waits up to 20 s for `ready`; false when it never came.
-bool eventually(const std::function<bool()>& ready) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // A power cut may keep any prefix of the writes: the tracks' bytes must be on
 // the disk before their names replace the installed ones, and the new names
 // before the import returns and the caller writes its marker. The tracks are
@@ -436,33 +427,16 @@ TEST(SaturnImport, TracksAreFlushedBehindTheCopyBeforeTheMovesAndTheFoldersBefor
     TempDir dir;
     fixtures::write_saturn_tracks(dir / "rip");
     fixtures::install_saturn_disc(dir / "data" / "disc");
-    std::mutex mutex;
-    std::vector<std::string> calls;
-    const auto record = [&](std::string call) {
-        const std::lock_guard lock(mutex);
-        calls.push_back(std::move(call));
-    };
     disc::Progress progress;
     bool first = true;
     bool copy_went_on = false;
-    const auto& real = disc::detail::system_commit();
-    const disc::detail::Commit recording{
-        [&](const fs::path& file) {
-            if (std::exchange(first, false)) copy_went_on = eventually([&] { return progress.step.load() == 52; });
-            record("flush " + file.filename().string());
-            return real.flush_file(file);
-        },
-        [&](const fs::path& folder) {
-            record("flush folder " + folder.filename().string());
-            return real.flush_folder(folder);
-        },
-        [&](const fs::path& from, const fs::path& to) {
-            record("move " + from.filename().string() + " to " + to.parent_path().filename().string());
-            real.move(from, to);
-        },
+    testing_support::RecordingCommit recording;
+    recording.before_flush = [&](const fs::path&) {
+        if (std::exchange(first, false)) copy_went_on = eventually([&] { return progress.step.load() == 52; });
     };
     disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress, recording);
-    record("marker");  // what the import flow does once the import has returned
+    recording.record("marker");  // what the import flow does once the import has returned
+    std::vector<std::string> calls = recording.calls();
     expect_installed_disc(dir / "data" / "disc");
     EXPECT_TRUE(copy_went_on) << "the copy waited for a flush";
 

@@ -20,6 +20,7 @@
 #include "shell/utf8_text.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
+#include "support/recording_commit.h"
 #include "tables/test/online_seams.h"
 #include "update/launcher_update.h"
 
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using score_profile::Profile;
 using testing_support::OnlineStandin;
 using testing_support::read_file;
+using testing_support::RecordingCommit;
 using testing_support::write_file;
 
 const std::string link_needed = "A verified pilot on this device is needed to upload saved scores.";
@@ -435,27 +437,7 @@ TEST_F(UploadService, OnlyARunOfTheLaunchersQueueFoldersIsDeleted) {
 // name is flushed before the outcome is reported, or an accepted run could
 // come back and be uploaded a second time.
 TEST_F(UploadService, TheDeletionIsFlushedBeforeTheOutcomeIsReported) {
-    std::vector<std::string> calls;
-    const auto& real = disc::system_commit();
-    const disc::Commit recording{
-        [&](const fs::path& file) {
-            calls.push_back("flush " + file.filename().string());
-            return real.flush_file(file);
-        },
-        [&](const fs::path& folder) {
-            std::vector<std::string> names;
-            for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-            std::sort(names.begin(), names.end());
-            std::string held;
-            for (const auto& n : names) held += " " + n;
-            calls.push_back("flush folder " + folder.filename().string() + ":" + held);
-            return real.flush_folder(folder);
-        },
-        [&](const fs::path& from, const fs::path& to) {
-            calls.push_back("move " + from.filename().string() + " to " + to.filename().string());
-            real.move(from, to);
-        },
-    };
+    RecordingCommit recording({.folder_entries = true, .move_to_name = true});
     const std::string entry = "score-5000-ship1-exit-shown";
     const struct {
         const char* what;
@@ -472,14 +454,14 @@ TEST_F(UploadService, TheDeletionIsFlushedBeforeTheOutcomeIsReported) {
     };
     profile.entry("score-7-exit");  // another run, which stays
     for (const auto& c : cases) {
-        calls.clear();
+        recording.clear();
         service.clear_replies();
         service.reply("POST", "/api/replays", c.reply);
         const auto run = profile.entry(entry);
         if (c.notes) write_file(run.parent_path() / "notes.txt", "the game's own");
         setup::submit_pending_score(run, profile.settings, recording);
-        calls.push_back("reported");  // what the score poll does with the returned record
-        EXPECT_EQ(calls, c.expected) << c.what;
+        recording.record("reported");  // what the score poll does with the returned record
+        EXPECT_EQ(recording.calls(), c.expected) << c.what;
         fs::remove_all(run.parent_path());
     }
 }
