@@ -30,6 +30,7 @@ using arcade::Files;
 using arcade::ZipKind;
 using testing_support::eventually;
 using testing_support::failure_of;
+using testing_support::FlushTrouble;
 using testing_support::read_file;
 using testing_support::write_file;
 
@@ -397,15 +398,15 @@ TEST(ArcadeImport, FlushFailureOrCancelLeavesTheOldImages) {
     struct Case {
         const char* what;
         const char* file;  // the image whose flush goes wrong
-        enum { fails, throws, cancels } how;
+        FlushTrouble how;
         const char* message;
     } cases[] = {
-        {"the cartridge cannot be flushed", "cartridge.bin", Case::fails,
+        {"the cartridge cannot be flushed", "cartridge.bin", FlushTrouble::fails,
          "Cannot save arcade files. Free 25 MB and retry."},
-        {"the cabinet cannot be flushed", "cabinet.bin", Case::fails,
+        {"the cabinet cannot be flushed", "cabinet.bin", FlushTrouble::fails,
          "Cannot save arcade files. Free 25 MB and retry."},
-        {"the flush throws", "firmware.bin", Case::throws, "no flushing today"},
-        {"cancelled while the cabinet is flushed", "cabinet.bin", Case::cancels, "Import cancelled."},
+        {"the flush throws", "firmware.bin", FlushTrouble::throws, "no flushing today"},
+        {"cancelled while the cabinet is flushed", "cabinet.bin", FlushTrouble::cancels, "Import cancelled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,17 +418,8 @@ TEST(ArcadeImport, FlushFailureOrCancelLeavesTheOldImages) {
         Files files;
         files.folder = dir / "source";
         disc::Progress progress;
-        const disc::Commit& real = disc::system_commit();
-        const disc::Commit failing{
-            [&](const fs::path& file) {
-                if (file.filename() != c.file) return real.flush_file(file);
-                if (c.how == Case::throws) throw std::runtime_error("no flushing today");
-                if (c.how == Case::cancels) progress.cancel.store(true);
-                return c.how == Case::cancels;
-            },
-            real.flush_folder,
-            real.move,
-        };
+        testing_support::RecordingCommit failing;
+        failing.trouble_at(c.file, c.how, progress);
         EXPECT_EQ(failure_of([&] { arcade::detail::import(files, stv, progress, failing); }), c.message);
         EXPECT_EQ(snapshot(stv), before);
         EXPECT_FALSE(staging_left(dir / "data"));

@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using testing_support::eventually;
+using testing_support::FlushTrouble;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -463,14 +464,14 @@ TEST(SaturnImport, FlushFailureOrCancelLeavesTheOldDisc) {
     struct Case {
         const char* what;
         const char* file;  // the file whose flush goes wrong
-        enum { fails, throws, cancels } how;
+        FlushTrouble how;
         std::string message;
     } cases[] = {
-        {"a track cannot be flushed", "track30.bin", Case::fails, not_saved},
-        {"the first track cannot be flushed", "track01.bin", Case::fails, not_saved},
-        {"the sheet cannot be flushed", "game.cue", Case::fails, not_saved},
-        {"the flush throws", "track07.bin", Case::throws, "no flushing today"},
-        {"cancelled while the sheet is flushed", "game.cue", Case::cancels, "Import cancelled."},
+        {"a track cannot be flushed", "track30.bin", FlushTrouble::fails, not_saved},
+        {"the first track cannot be flushed", "track01.bin", FlushTrouble::fails, not_saved},
+        {"the sheet cannot be flushed", "game.cue", FlushTrouble::fails, not_saved},
+        {"the flush throws", "track07.bin", FlushTrouble::throws, "no flushing today"},
+        {"cancelled while the sheet is flushed", "game.cue", FlushTrouble::cancels, "Import cancelled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -479,27 +480,16 @@ TEST(SaturnImport, FlushFailureOrCancelLeavesTheOldDisc) {
         fs::create_directories(dir / "data" / "disc");
         write_file(dir / "data" / "disc" / "track01.bin", "old track");
         disc::Progress progress;
-        const auto& real = disc::detail::system_commit();
-        std::atomic<int> moves{0};
-        const disc::detail::Commit failing{
-            [&](const fs::path& file) {
-                if (file.filename() != c.file) return real.flush_file(file);
-                if (c.how == Case::throws) throw std::runtime_error("no flushing today");
-                if (c.how == Case::cancels) progress.cancel.store(true);
-                return c.how == Case::cancels;
-            },
-            real.flush_folder,
-            [&](const fs::path& from, const fs::path& to) {
-                ++moves;
-                real.move(from, to);
-            },
-        };
+        testing_support::RecordingCommit failing;
+        failing.trouble_at(c.file, c.how, progress);
         EXPECT_EQ(testing_support::failure_of([&] {
                       disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress,
                                            failing);
                   }),
                   c.message);
-        EXPECT_EQ(moves.load(), 0);
+        const auto calls = failing.calls();
+        const auto is_move = [](const std::string& call) { return call.starts_with("move "); };
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), is_move), 0);
         EXPECT_EQ(read_file(dir / "data" / "disc" / "track01.bin"), "old track");
         EXPECT_TRUE(staging_left(dir / "data").empty());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -32,6 +33,18 @@ RecordingCommit::RecordingCommit(CommitNaming naming_in) : naming(naming_in) {
         const fs::path target = naming.move_to_name ? to.filename() : to.parent_path().filename();
         record("move " + from.filename().string() + " to " + target.string());
         real.move(from, to);
+    };
+}
+
+void RecordingCommit::trouble_at(const std::string& file, FlushTrouble how, disc::Progress& progress) {
+    if (how == FlushTrouble::fails) {
+        failing = file;
+        return;
+    }
+    before_flush = [file, how, &progress](const fs::path& flushed) {
+        if (flushed.filename() != file) return;
+        if (how == FlushTrouble::throws) throw std::runtime_error("no flushing today");
+        progress.cancel.store(true);
     };
 }
 

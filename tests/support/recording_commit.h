@@ -10,8 +10,14 @@
 #include <vector>
 
 #include "import/file_sync.h"
+#include "import/progress.h"
 
 namespace testing_support {
+
+// How the flush of one file goes wrong in a failure test: it fails, it
+// throws "no flushing today", or the player cancels while it runs (and it
+// succeeds).
+enum class FlushTrouble { fails, throws, cancels };
 
 struct CommitNaming {
     // "flush folder <name>: <entry> <entry>", the entries sorted: what a
@@ -36,6 +42,10 @@ public:
     // The steps to hand to the code under test.
     const disc::Commit& commit() const { return steps; }
     operator const disc::Commit&() const { return steps; }
+
+    // Makes the flush of the file named `file` go wrong the way `how` says;
+    // a cancel is set on `progress`.
+    void trouble_at(const std::string& file, FlushTrouble how, disc::Progress& progress);
 
     void record(std::string call);
     std::vector<std::string> calls() const;

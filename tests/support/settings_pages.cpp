@@ -1,7 +1,9 @@
 #include "support/settings_pages.h"
 
 #include <filesystem>
+#include <utility>
 
+#include "fixtures/saturn_disc.h"
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 
@@ -19,10 +21,27 @@ HarnessOptions with_settings(std::string settings, std::string launcher) {
     return options;
 }
 
+HarnessOptions with_saturn_disc(std::string settings) {
+    HarnessOptions options = with_settings(std::move(settings));
+    const auto write_settings = options.prepare;
+    options.prepare = [write_settings](const std::filesystem::path& data) {
+        fixtures::install_saturn_disc(data / "disc");
+        write_settings(data);
+    };
+    return options;
+}
+
 void open_page(PageHarness& ui, setup::Page page) {
     ui.frame();
     ui.wizard().show_page(page);
     ui.frame(2);
+}
+
+std::optional<DrawnItem> page_content(const PageHarness& ui) {
+    for (const DrawnItem& item : ui.items()) {
+        if (item.window && item.label.starts_with("###setup/content")) return item;
+    }
+    return std::nullopt;
 }
 
 std::string stored(const PageHarness& ui, const std::string& section, const std::string& key,

@@ -2,6 +2,7 @@
 // Fixtures of the settings pages' tests: a data folder whose "settings.ini"
 // keeps every online feature off (so no page reaches for the service), and
 // the value a page left in a settings file.
+#include <optional>
 #include <string>
 
 #include "shell/types.h"
@@ -16,8 +17,14 @@ extern const std::string online_defaults;
 // and, when not empty, `launcher` as "launcher.ini".
 HarnessOptions with_settings(std::string settings, std::string launcher = "");
 
+// The same with the synthetic Saturn disc installed as "disc".
+HarnessOptions with_saturn_disc(std::string settings = "");
+
 // Runs a pass, shows `page` and runs the two passes that draw it settled.
 void open_page(PageHarness& ui, setup::Page page);
+
+// The page's scrolling child, whose rectangle is the page's content region.
+std::optional<DrawnItem> page_content(const PageHarness& ui);
 
 // The value of `key` in `section` of `file` in the data folder, as the file
 // is now; "<absent>" when it is not there.
