@@ -20,8 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
-using testing_support::HarnessOptions;
-using testing_support::online_defaults;
+using testing_support::open_combo;
 using testing_support::PageHarness;
 using testing_support::read_file;
 using testing_support::write_file;
@@ -29,12 +28,6 @@ using testing_support::stored;
 using testing_support::with_settings;
 
 void open_graphics(PageHarness& ui) { testing_support::open_page(ui, Page::graphics); }
-
-// Opens a combo by its id and runs the passes that show its list.
-void open_combo(PageHarness& ui, const char* id) {
-    ASSERT_TRUE(ui.click(id)) << ui.describe();
-    ui.frame(2);
-}
 
 TEST(GraphicsPageUi, LeavingWritesEveryChoiceAndTheInputDelayOnlyWhenTicked) {
     PageHarness ui(with_settings("[display]\nvsync = adaptive\nexclusive_fullscreen = true\n"));
@@ -127,7 +120,7 @@ TEST(GraphicsPageUi, ChoosingWindowSizesStoresOnlyAChange) {
     ASSERT_TRUE(ui.click("Custom (1280x960)"));
     EXPECT_EQ(read_file(ui.data_folder() / "settings.ini"), before) << "the custom size stays stored";
 
-    write_file(ui.data_folder() / "settings.ini", online_defaults + "[display]\nwindow_size = 4x\n");
+    write_file(ui.data_folder() / "settings.ini", testing_support::online_defaults + "[display]\nwindow_size = 4x\n");
     ui.wizard().show_page(Page::graphics);
     ui.frame(2);
     open_combo(ui, "##game-window-size");

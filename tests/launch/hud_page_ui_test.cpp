@@ -17,21 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
-using testing_support::HarnessOptions;
 using testing_support::online_defaults;
+using testing_support::open_combo;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
 using testing_support::with_settings;
 
 void open_hud(PageHarness& ui) { testing_support::open_page(ui, Page::hud); }
 
 std::string stored(const PageHarness& ui, const char* key) { return testing_support::stored(ui, "display", key); }
-
-void open_combo(PageHarness& ui, const char* id) {
-    ASSERT_TRUE(ui.click(id)) << ui.describe();
-    ui.frame(2);
-}
 
 bool tooltip_shown(const PageHarness& ui) {
     for (const auto& item : ui.items()) {

@@ -17,10 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
-using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
 using testing_support::stored;
 using testing_support::with_settings;
 

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 using score_profile::Profile;
 using testing_support::OnlineStandin;
 using testing_support::read_file;
-using testing_support::RecordingCommit;
 using testing_support::write_file;
 
 const std::string dot = " \xC2\xB7 ";
@@ -368,7 +367,7 @@ TEST_F(QueuedUploads, OnlyAFailureThatMayPassPausesTheUploads) {
 // come back to be announced again, nor an uploaded one to be uploaded again.
 TEST_F(QueuedUploads, TheQueueIsFlushedBeforeEachOutcomeIsShown) {
     // The flushes come from the task threads; the recording takes them in turn.
-    RecordingCommit recording({.folder_entries = true, .move_to_name = true});
+    testing_support::RecordingCommit recording({.folder_entries = true, .move_to_name = true});
     const auto record = [&](std::string call) { recording.record(std::move(call)); };
     w->queue_files = &recording.commit();
     service.reply("POST", "/api/replays", {.body = score_profile::replay_id});

@@ -97,6 +97,25 @@ protected:
         const auto fixed = std::find(all.begin(), all.end(), "%{http_code}");
         return fixed == all.end() ? all : std::vector<std::string>(fixed + 1, all.end());
     }
+
+    // What an upload under the profile's pilot sends first, up to the
+    // upload version, followed by `rest`.
+    std::vector<std::string> pilot_upload(const std::vector<std::string>& rest) const {
+        std::vector<std::string> sent = {"--header",
+                                         "Content-Type: application/octet-stream",
+                                         "--header",
+                                         "X-Vosca-Pilot: Ace Pilot",
+                                         "--header",
+                                         "@" + profile.grant.string(),
+                                         "--header",
+                                         "X-Vosca-Account: 1",
+                                         "--header",
+                                         "X-Vosca-Owner: " + score_profile::pilot_id,
+                                         "--header",
+                                         std::string("X-Vosca-Upload-Version: ") + setup::vosca_version};
+        sent.insert(sent.end(), rest.begin(), rest.end());
+        return sent;
+    }
 };
 
 TEST_F(UploadArguments, AnAnonymousShareSendsNoPilotButTheEmptyPilotHeader) {
@@ -122,21 +141,8 @@ TEST_F(UploadArguments, ANamedUploadHandsCurlTheGrantFileNeverTheToken) {
     const auto replay = dir / "library run.vkr";
     write_file(replay, fixtures::valid_replay(false));
     ASSERT_EQ(setup::share_online(replay, "Ace Pilot", profile.settings).message, "");
-    const std::vector<std::string> expected = {"--header",
-                                               "Content-Type: application/octet-stream",
-                                               "--header",
-                                               "X-Vosca-Pilot: Ace Pilot",
-                                               "--header",
-                                               "@" + profile.grant.string(),
-                                               "--header",
-                                               "X-Vosca-Account: 1",
-                                               "--header",
-                                               "X-Vosca-Owner: " + score_profile::pilot_id,
-                                               "--header",
-                                               std::string("X-Vosca-Upload-Version: ") + setup::vosca_version,
-                                               "--data-binary",
-                                               "@" + replay.string(),
-                                               setup::replay_server() + "/api/replays"};
+    const std::vector<std::string> expected =
+        pilot_upload({"--data-binary", "@" + replay.string(), setup::replay_server() + "/api/replays"});
     EXPECT_EQ(request(), expected);
     EXPECT_EQ(read_file(argument_file).find(score_profile::token), std::string::npos);
 }
@@ -144,27 +150,10 @@ TEST_F(UploadArguments, ANamedUploadHandsCurlTheGrantFileNeverTheToken) {
 TEST_F(UploadArguments, AQueuedRunReportsWhatItsEntryNameCarries) {
     const auto run = profile.entry("score-0042-ship3-level5-v0.4.58-shown");
     ASSERT_EQ(setup::submit_pending_score(run, profile.settings).message, "");
-    const std::vector<std::string> expected = {"--header",
-                                               "Content-Type: application/octet-stream",
-                                               "--header",
-                                               "X-Vosca-Pilot: Ace Pilot",
-                                               "--header",
-                                               "@" + profile.grant.string(),
-                                               "--header",
-                                               "X-Vosca-Account: 1",
-                                               "--header",
-                                               "X-Vosca-Owner: " + score_profile::pilot_id,
-                                               "--header",
-                                               std::string("X-Vosca-Upload-Version: ") + setup::vosca_version,
-                                               "--header",
-                                               "X-Vosca-Game-Version: 0.4.58",
-                                               "--header",
-                                               "X-Vosca-Reported-Score: 42",
-                                               "--header",
-                                               "X-Vosca-Reported-Ship: 3",
-                                               "--data-binary",
-                                               "@" + run.string(),
-                                               setup::replay_server() + "/api/replays"};
+    const std::vector<std::string> expected = pilot_upload({"--header", "X-Vosca-Game-Version: 0.4.58", "--header",
+                                                            "X-Vosca-Reported-Score: 42", "--header",
+                                                            "X-Vosca-Reported-Ship: 3", "--data-binary",
+                                                            "@" + run.string(), setup::replay_server() + "/api/replays"});
     EXPECT_EQ(request(), expected);
     EXPECT_FALSE(fs::exists(run.parent_path())) << "an accepted run leaves the queue";
 }

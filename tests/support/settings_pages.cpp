@@ -1,5 +1,7 @@
 #include "support/settings_pages.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <utility>
 
@@ -34,6 +36,11 @@ HarnessOptions with_saturn_disc(std::string settings) {
 void open_page(PageHarness& ui, setup::Page page) {
     ui.frame();
     ui.wizard().show_page(page);
+    ui.frame(2);
+}
+
+void open_combo(PageHarness& ui, const char* id) {
+    ASSERT_TRUE(ui.click(id)) << ui.describe();
     ui.frame(2);
 }
 

@@ -23,6 +23,10 @@ HarnessOptions with_saturn_disc(std::string settings = "");
 // Runs a pass, shows `page` and runs the two passes that draw it settled.
 void open_page(PageHarness& ui, setup::Page page);
 
+// Opens a combo by its id and runs the passes that show its list; fails the
+// test when the page has no such combo.
+void open_combo(PageHarness& ui, const char* id);
+
 // The page's scrolling child, whose rectangle is the page's content region.
 std::optional<DrawnItem> page_content(const PageHarness& ui);
 
