@@ -53,14 +53,15 @@ clang: bootstrap
 demo: build
 	scripts/demo.sh $(BUILD)
 
-# The tracked C and C++ sources, formatted by .clang-format.
+# The tracked C and C++ sources, formatted by .clang-format. format-check
+# lists every difference and fails on any, so CI stops an unformatted change.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.c')
 
 format:
 	@clang-format -i $(FORMAT_FILES)
 
 format-check:
-	@clang-format --dry-run $(FORMAT_FILES)
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 # The 64-bit Windows build: the installation folder $(WINDOWS_BUILD)/install/
 # and the tests as .exe files; `make windows-test` runs them under wine64.

@@ -197,7 +197,7 @@ void read_game(const std::filesystem::path& zip_path, Images& images, disc::Prog
 
     std::uint64_t at = 4 * program_size;
     for (const LargeChip& chip : large_chips) {
-        if (progress && progress->cancel.load()) throw std::runtime_error("Import cancelled.");
+        if (progress && progress->cancel.load()) throw std::runtime_error(disc::import_cancelled);
         zip.chip_into(chip.name, chip.size, cart.data() + at);
         swap_words(cart.data() + at, chip.size);
         at += chip.size;

@@ -51,7 +51,7 @@ const BuiltImages* kept_images(const fs::path& zip, const std::optional<Stamp>& 
 }
 
 void throw_if_cancelled(const disc::Progress& progress) {
-    if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
+    if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
 }
 
 const char* const not_saved = "Cannot save arcade files. Free 25 MB and retry.";

@@ -4,7 +4,6 @@
 // counts only for the exact files it read: any change of the stamp, leaving
 // the page or starting an import or a game cancels it and drops its result.
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <future>
 #include <system_error>
@@ -145,7 +144,7 @@ void Wizard::refresh_file_badges(std::uint64_t now) {
         imra_ready = extra_ship_installed(data / "ps1-imra");
     }
 
-    if (saturn_check.valid() && saturn_check.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (task_ready(saturn_check)) {
         SaturnBadgeResult result = saturn_check.get();
         const bool counts = !check_progress.cancel.load() && saturn_stamp && result.stamp == *saturn_stamp;
         if (counts) {

@@ -1,6 +1,5 @@
 // The import flow: one chosen or dropped path becomes one background import,
 // and its result is applied on the interface thread, once per frame.
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <future>
@@ -144,7 +143,7 @@ void Wizard::poll_import() {
     }
 
     if (import_task.valid()) {
-        if (import_task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (!task_ready(import_task)) return;
         ImportResult result = import_task.get();
         const bool cancelled = import_progress.cancel.load();
         if (!cancelled && result.files) pending_arcade = std::move(*result.files);

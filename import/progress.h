@@ -10,6 +10,10 @@
 
 namespace disc {
 
+// What every importer throws once it sees `cancel`, so the wizard shows one
+// sentence whichever importer stopped.
+inline constexpr const char* import_cancelled = "Import cancelled.";
+
 struct Progress {
     // Stage of the running work: the Saturn import stores the number of
     // tracks accepted so far (0 to 52), the other importers their own stages.

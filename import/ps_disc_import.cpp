@@ -20,11 +20,10 @@ namespace ps_disc {
 namespace detail {
 namespace {
 
-const char* const cancelled = "Import cancelled.";
 const char* const not_saved = "Cannot save the ship files. Check folder access and free space.";
 
 void check_cancel(const disc::Progress& progress) {
-    if (progress.cancel.load()) throw std::runtime_error(cancelled);
+    if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
 }
 
 Bytes read_donor(Image& image, const ShipTable& table, std::size_t n) {
@@ -106,12 +105,12 @@ void import(const fs::path& source, const fs::path& destination, const ShipTable
     // drawn again. The folder is held while the import runs, so a launcher
     // starting meanwhile leaves it, and it goes on every way out, success
     // included; one a killed launcher left goes at the next start.
-    const std::string name = "ps1-import-" + std::to_string(draw());
+    const std::string folder_name = "ps1-import-" + std::to_string(draw());
     bool named = false;
     setup::ScratchFolder held(parent, [&] {
         if (named) throw std::runtime_error("Please retry the PS1 import.");
         named = true;
-        return name;
+        return folder_name;
     });
     const fs::path staging = held.path();
 

@@ -11,6 +11,7 @@
 
 #include "import/sha1.h"
 #include "shell/utf8_text.h"
+#include "shell/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -100,12 +101,15 @@ std::optional<std::int64_t> index01(Cursor& line) {
 }
 
 Track from_sheet(const fs::path& sheet) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(sheet, error);
-    if (error || size > max_sheet) throw std::runtime_error("Choose a PlayStation CUE sheet or disc image.");
-    std::ifstream in(sheet, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) throw std::runtime_error(no_data_track);
+    // A sheet that cannot be found or is too large to be one is a wrong
+    // choice; one that is there but will not read names no data track.
+    const setup::WholeFile whole = setup::read_whole_file(sheet, max_sheet);
+    if (whole.outcome == setup::WholeFile::Outcome::cannot_open ||
+        whole.outcome == setup::WholeFile::Outcome::cannot_read) {
+        throw std::runtime_error(no_data_track);
+    }
+    if (!whole) throw std::runtime_error("Choose a PlayStation CUE sheet or disc image.");
+    const std::string& text = whole.bytes;
 
     std::string file;
     bool data_track = false;
@@ -136,6 +140,7 @@ Track from_sheet(const fs::path& sheet) {
             }
             const fs::path named = setup::utf8_path(file);
             const fs::path bin = named.is_absolute() ? named : sheet.parent_path() / named;
+            std::error_code error;
             if (!fs::is_regular_file(bin, error))
                 throw std::runtime_error("Keep the data BIN beside its PlayStation CUE.");
             return Track{bin, *start};

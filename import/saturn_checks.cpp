@@ -1,7 +1,6 @@
 // What the installed "disc" folder holds: cheap checks by size and sheet text
 // for the interface thread, and the full SHA-1 verification for a task.
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -9,6 +8,7 @@
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
+#include "shell/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -41,10 +41,9 @@ bool installed(const fs::path& folder, const Table& table) {
     const std::string expected = cue_text();
     const fs::path cue = folder / "game.cue";
     if (!has_size(cue, expected.size())) return false;
-    std::ifstream in(cue, std::ios::binary);
-    if (!in) return false;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return !in.bad() && text == expected;
+    // Bounded by the sheet we would write: a longer one cannot be ours.
+    const setup::WholeFile text = setup::read_whole_file(cue, expected.size());
+    return text && text.bytes == expected;
 }
 
 std::optional<Stamp> installed_stamp(const fs::path& folder, const Table& table) {

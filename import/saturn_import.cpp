@@ -177,7 +177,7 @@ KnownDigests commit_disc(Accepted& accepted, const detail::Table& table, const S
     if (!flusher.finish()) throw std::runtime_error(not_saved);
     // The wait for the disk can be long: a stop asked for meanwhile still
     // leaves the installed disc as it was.
-    if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
+    if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
 
     KnownDigests known;
     known.reserve(table.size());
@@ -309,7 +309,7 @@ KnownDigests import(const fs::path& source, const fs::path& dest_path, const Tab
     Accepted accepted;
     FlushQueue flusher(commit.flush_file);
     stage_tracks(files, table, staging, progress, flusher, accepted);
-    if (progress.cancel.load()) throw std::runtime_error("Import cancelled.");
+    if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
     return commit_disc(accepted, table, staging, dest, commit, flusher, progress);
 }
 

@@ -17,6 +17,7 @@
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
 #include "shell/scratch.h"
+#include "shell/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -34,13 +35,15 @@ constexpr std::uint64_t shot_patterns = 535692;
 // The end of the last patch: a shorter data track cannot hold the image.
 constexpr std::uint64_t image_minimum = 3046 * user_data + 640 + cells_size;
 
-const char* const cancelled = "Import cancelled.";
 const char* const cannot_copy = "Cannot copy the Saturn data track.";
 
-std::vector<char> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read ship data.");
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The extra ship's files are a few hundred KiB; a larger one was not proven.
+constexpr std::uint64_t ship_file_limit = 1 << 20;
+
+std::vector<char> read_ship_file(const fs::path& path) {
+    const setup::WholeFile file = setup::read_whole_file(path, ship_file_limit);
+    if (!file) throw std::runtime_error("Cannot read ship data.");
+    return std::vector<char>(file.bytes.begin(), file.bytes.end());
 }
 
 // One line per input: its size and last-write time. The image is current
@@ -73,9 +76,9 @@ bool up_to_date(const fs::path& out, std::uint64_t image_size, const std::string
         !regular_of_size(out / "tables.txt", 1)) {
         return false;
     }
-    std::ifstream in(out / "inputs.txt", std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return in && saved == stamps;
+    // Anything longer than the stamps cannot match them.
+    const setup::WholeFile saved = setup::read_whole_file(out / "inputs.txt", stamps.size());
+    return saved && saved.bytes == stamps;
 }
 
 }  // namespace detail
@@ -89,7 +92,7 @@ void copy_track(const fs::path& track, const fs::path& image, std::uint64_t imag
     for (;;) {
         in.read(sector.data(), sector.size());
         if (in.gcount() != static_cast<std::streamsize>(sector.size())) break;
-        if (progress.cancel.load()) throw std::runtime_error(cancelled);
+        if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
         out.write(sector.data() + 16, user_data);
     }
     // Complete only when the track ended exactly at a sector boundary and
@@ -190,8 +193,8 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
     const fs::path& staging = held.path();
 
     copy_track(disc_folder / "track01.bin", staging / "imra.iso", image_bytes, progress);
-    const std::vector<char> cells = read_file(ship / "imra.bin");
-    const std::vector<char> web = read_file(ship / "imra-web.bin");
+    const std::vector<char> cells = read_ship_file(ship / "imra.bin");
+    const std::vector<char> web = read_ship_file(ship / "imra-web.bin");
     // The ship file may have changed since it was proven: never patch from
     // past its end.
     if (cells.size() < cells_size + colours_size) throw std::runtime_error("Cannot read ship data.");
@@ -224,7 +227,7 @@ void prepare_saturn(const fs::path& data, disc::Progress& progress, const std::f
                                                                           : "Could not save the Saturn ship layout.");
         }
     }
-    if (progress.cancel.load()) throw std::runtime_error(cancelled);
+    if (progress.cancel.load()) throw std::runtime_error(disc::import_cancelled);
 
     for (const char* name : names) commit.move(staging / name, out / name);
     // The names are durable before the game is started with them. A failed

@@ -69,7 +69,7 @@ void Wizard::controls_page() {
     }
 
     const auto pad = pads.find(current_pad);
-    SDL_Gamepad* handle = pad != pads.end() ? pad->second : nullptr;
+    SDL_Gamepad* handle = pad != pads.end() ? pad->second.get() : nullptr;
     const bool with_pad = !pads.empty();
     if (handle != nullptr) {
         if (const char* name = SDL_GetGamepadName(handle)) body_text(name, accent);

@@ -7,6 +7,7 @@
 #include "shell/wizard.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace setup {
 
@@ -16,15 +17,15 @@ void Wizard::use_controller(SDL_JoystickID id) {
     current_pad = id;
     // A trigger held at the moment of the switch must be released before it
     // counts as a press.
-    trigger_latches[0] = SDL_GetGamepadAxis(pad->second, SDL_GAMEPAD_AXIS_LEFT_TRIGGER) < 8000;
-    trigger_latches[1] = SDL_GetGamepadAxis(pad->second, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER) < 8000;
+    trigger_latches[0] = SDL_GetGamepadAxis(pad->second.get(), SDL_GAMEPAD_AXIS_LEFT_TRIGGER) < 8000;
+    trigger_latches[1] = SDL_GetGamepadAxis(pad->second.get(), SDL_GAMEPAD_AXIS_RIGHT_TRIGGER) < 8000;
 }
 
 void Wizard::open_controller(SDL_JoystickID id) {
     if (pads.contains(id)) return;
-    SDL_Gamepad* pad = SDL_OpenGamepad(id);
-    if (pad == nullptr) return;
-    pads.emplace(id, pad);
+    SdlHandle<SDL_Gamepad, SDL_CloseGamepad> pad(SDL_OpenGamepad(id));
+    if (!pad) return;
+    pads.emplace(id, std::move(pad));
     if (current_pad == 0) use_controller(id);
 }
 
@@ -106,7 +107,6 @@ void Wizard::handle_event(const SDL_Event& event) {
                 info_text = "Controller disconnected.";
             }
         }
-        SDL_CloseGamepad(pad->second);
         pads.erase(pad);
         if (id == current_pad) {
             current_pad = 0;

@@ -16,6 +16,7 @@
 #include "import/saturn_imra.h"
 #include "online/replay_library.h"
 #include "shell/foreground.h"
+#include "shell/sdl_handle.h"
 #include "shell/utf8_text.h"
 #include "shell/wizard.h"
 #include "update/launcher_update.h"
@@ -99,13 +100,6 @@ const char* save_file(Game edition, bool imra, bool ostrevan) {
     if (edition == Game::arcade) return imra ? "stv-imra.eep" : "stv.eep";
     return imra ? "saturn-imra.bup" : "backup.bin";
 }
-
-struct SdlEnvironmentDeleter {
-    void operator()(SDL_Environment* environment) const { SDL_DestroyEnvironment(environment); }
-};
-struct SdlStreamDeleter {
-    void operator()(SDL_IOStream* stream) const { SDL_CloseIO(stream); }
-};
 
 GameStartResult refused(GameStartResult result, std::string english, std::string japanese = {}) {
     result.error = std::move(english);
@@ -234,14 +228,14 @@ GameStartResult start_game(const GameStartRequest& request) {
     options.args = argv.data();
     options.working_directory = working_directory;
     // A log that cannot be opened only means the game's errors are not kept.
-    const std::unique_ptr<SDL_IOStream, SdlStreamDeleter> log(
+    const SdlHandle<SDL_IOStream, SDL_CloseIO> log(
         SDL_IOFromFile(utf8(data / "last-game.log").c_str(), "wb"));
     options.standard_error = log.get();
 
     const std::string toast_name = "score-toast-" + std::to_string(SDL_GetPerformanceCounter()) + ".txt";
     result.toast_file = data / toast_name;
 
-    const std::unique_ptr<SDL_Environment, SdlEnvironmentDeleter> copy(SDL_CreateEnvironment(true));
+    const SdlHandle<SDL_Environment, SDL_DestroyEnvironment> copy(SDL_CreateEnvironment(true));
     const EnvironmentStep environment = prepare_game_environment(
         copy.get(), {toast_name, request.pilot_linked ? request.leaderboard_name : std::string(), request.window_mode,
                      request.output_resolution});

@@ -51,8 +51,8 @@ struct PractiseLayout {
     bool tall = false;      // H at least 340
     float label_width = 0;  // label column d: choices and sliders start here
     float spacing = 0;      // item spacing, both ways, pushed for the whole page
-    float row_height = 0;   // r: choice buttons and sliders of rows 1 to 6
-    float padding_x = 5;    // frame padding of rows 1 to 6
+    float row_height = 0;   // r: choice buttons and sliders of the choice rows
+    float padding_x = 5;    // frame padding of the choice rows
     float padding_y = 0;
     float stage_width = 0;      // six stage buttons
     float pair_width = 0;       // "Start at" and "After clear" buttons

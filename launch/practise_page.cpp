@@ -77,7 +77,7 @@ void Wizard::practise_page() {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(layout.padding_x, layout.padding_y));
     const float r = layout.row_height;
 
-    // 1. Stage and 2. start point: applied together once both rows are drawn,
+    // The stage and start-point rows: applied together once both are drawn,
     // so a new pair resets the rank to its default exactly once.
     int stage = setup.stage;
     bool boss = setup.start_at_boss;
@@ -108,7 +108,7 @@ void Wizard::practise_page() {
     ImGui::PopID();
     choose_practise_start(setup, stage, boss);
 
-    // 3. Ship: a stored ship beyond the offered ones selects none.
+    // The ship row: a stored ship beyond the offered ones selects none.
     ImGui::PushID("ship");
     row_label(tr(ja, "Ship", "機体"));
     for (int i = 0; i < ships && i < static_cast<int>(practise::ships.size()); ++i) {
@@ -124,13 +124,13 @@ void Wizard::practise_page() {
     }
     ImGui::PopID();
 
-    // 4. and 5. Sliders in two columns.
+    // Rank and shot power, then lives and bombs: sliders in two columns.
     slider_row(x0, layout, tr(ja, "Rank (0-255)", "ランク (0-255)"), setup.rank, 0, 255,
                tr(ja, "Shot power", "ショット"), setup.shot, 0, 5);
     slider_row(x0, layout, tr(ja, "Lives", "残機"), setup.lives, 1, 10, tr(ja, "Bombs", "ボム"), setup.bombs, 0,
                practise_bomb_limit());
 
-    // 6. After clear.
+    // The after-clear row.
     ImGui::PushID("after-clear");
     ImGui::SetCursorScreenPos(ImVec2(x0, ImGui::GetCursorScreenPos().y));
     row_label(tr(ja, "After clear", "クリア後"));
@@ -145,9 +145,9 @@ void Wizard::practise_page() {
         setup.repeat = false;
     }
     ImGui::PopID();
-    ImGui::PopStyleVar();  // frame padding of rows 1 to 6
+    ImGui::PopStyleVar();  // frame padding of the choice rows
 
-    // 7. Note and start.
+    // The note on ranking and the start button.
     const char* note =
         setup.repeat
             ? (layout.tall ? tr(ja, "Unranked. Restart with this setup after a clear or game over.",

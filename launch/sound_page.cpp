@@ -33,7 +33,7 @@ void Wizard::test_audio() {
     }
     if (test_stream == nullptr) {
         const SDL_AudioSpec spec{SDL_AUDIO_F32, 1, tone_rate};
-        test_stream = open_audio_stream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+        test_stream.reset(open_audio_stream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr));
         if (test_stream == nullptr) {
             info_text = "Check your speakers and try again.";
             return;
@@ -41,10 +41,10 @@ void Wizard::test_audio() {
     }
     const std::vector<float> tone = test_tone();
     // A second press starts the tone again instead of queuing it behind the first.
-    SDL_ClearAudioStream(test_stream);
-    SDL_SetAudioStreamGain(test_stream, static_cast<float>(volume) / 100.0f);
-    const bool queued = SDL_PutAudioStreamData(test_stream, tone.data(), static_cast<int>(tone.size() * sizeof(float)));
-    const bool playing = queued && SDL_ResumeAudioStreamDevice(test_stream);
+    SDL_ClearAudioStream(test_stream.get());
+    SDL_SetAudioStreamGain(test_stream.get(), static_cast<float>(volume) / 100.0f);
+    const bool queued = SDL_PutAudioStreamData(test_stream.get(), tone.data(), static_cast<int>(tone.size() * sizeof(float)));
+    const bool playing = queued && SDL_ResumeAudioStreamDevice(test_stream.get());
     if (!playing) {
         info_text = "Check your speakers and try again.";
     } else {

@@ -1,9 +1,9 @@
 #include "online/board_cache.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "shell/preferences.h"
+#include "shell/whole_file.h"
 
 namespace setup {
 
@@ -22,14 +22,9 @@ std::filesystem::path board_cache_path(std::uint32_t page, const std::filesystem
 }
 
 ReplayBoard read_score_file(const std::filesystem::path& path, std::int32_t difficulty, std::string_view edition) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw invalid_board_error();
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<std::uint64_t>(size) > board_byte_limit) throw invalid_board_error();
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), size) || in.gcount() != size) throw invalid_board_error();
-    return parse_scoped_board(text, difficulty, edition);
+    const WholeFile file = read_whole_file(path, board_byte_limit);
+    if (!file || file.bytes.empty()) throw invalid_board_error();
+    return parse_scoped_board(file.bytes, difficulty, edition);
 }
 
 bool store_score_file(const std::filesystem::path& path, const std::string& body) {

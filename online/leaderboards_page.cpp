@@ -8,7 +8,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <string>
 #include <utility>
@@ -78,12 +77,185 @@ void run_tooltip(const OnlineRun& run, bool ja) {
     ImGui::EndTooltip();
 }
 
+// The task is collected only while the page is drawn: a result that
+// arrives on another page waits until the page is shown again.
+void collect_board(Wizard& w) {
+    if (!task_ready(w.board_task)) return;
+    std::future<ReplayBoard> task = std::move(w.board_task);
+    try {
+        w.board = task.get();
+        settle_batch(w.batch_starts, w.board_page, w.board->runs.size(), w.board->more);
+    } catch (const std::exception& error) {
+        w.board_error = error.what();
+        if (w.board) w.board_error += " Showing previous scores.";
+    }
+}
+
+// The heading and the pilot button at the right; true when it was pressed.
+bool heading_row(Wizard& w, float right) {
+    const bool ja = w.japanese;
+    ImGui::PushFont(ja ? nullptr : w.heading_font, ImGui::GetFontSize() * 1.2f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(tr(ja, "High scores", "ハイスコア"));
+    ImGui::PopFont();
+
+    const bool linked = w.pilot_linked();
+    const char* pilot_label =
+        linked ? tr(ja, "Pilot###leaderboards-pilot", "パイロット###leaderboards-pilot")
+               : tr(ja, "Set up pilot###leaderboards-pilot", "パイロットを設定###leaderboards-pilot");
+    right_aligned(button_width(pilot_label), right);
+    if (linked || w.arcade_installed || w.saturn_installed) return w.button(pilot_label, !linked);
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(106, 221, 167, 255));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(145, 240, 192, 255));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(79, 186, 143, 255));
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(11, 34, 31, 255));
+    const bool pressed = ImGui::Button(pilot_label);
+    ImGui::PopStyleColor(4);
+    return pressed;
+}
+
+// One button per edition; true when another edition was chosen.
+bool edition_buttons(Wizard& w) {
+    bool changed = false;
+    for (int e = 0; e < static_cast<int>(board_edition_filters.size()); ++e) {
+        if (e != 0) ImGui::SameLine();
+        const BoardEditionFilter& filter = board_edition_filters[static_cast<std::size_t>(e)];
+        if (w.button(tr(w.japanese, filter.english, filter.japanese), e == w.board_edition) && e != w.board_edition) {
+            w.board_difficulty = carried_difficulty(w.board_edition, e, w.board_difficulty);
+            w.board_edition = e;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// The scoring, difficulty and settings choices of the filters pop-up; true
+// when one of them changed.
+bool filter_choices(Wizard& w, int& scoring) {
+    const bool ja = w.japanese;
+    bool changed = false;
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(tr(ja, "Bomb scoring bugs", "ボムの得点バグ"));
+    for (int s = 0; s < static_cast<int>(scoring_fixes_keys.size()); ++s) {
+        if (s != 0) ImGui::SameLine();
+        const BoardScoring& row = scoring_fixes_keys[static_cast<std::size_t>(s)];
+        if (w.button(tr(ja, row.english, row.japanese), s == scoring) && s != scoring) {
+            scoring = s;
+            changed = true;
+        }
+    }
+    ImGui::EndGroup();
+    // The pointer alone: a focused button under the keyboard or gamepad
+    // would otherwise cover the combos below with the tooltip.
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_NoNavOverride |
+                             ImGuiHoveredFlags_AllowWhenDisabled)) {
+        show_tooltip(
+            ja ? "オリジナルは発売時の得点ルールを使用します。\n"
+                 "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。\n"
+                 "古いアーケードの記録には修正が一部だけ適用されています。"
+               : "Original uses the released Arcade and Saturn scoring rules.\n"
+                 "Fixed restores skipped bomb bonuses, caps each at 32,000, and lets you carry more "
+                 "than seven bombs.\n"
+                 "Older Arcade runs can use a subset of the fixes.",
+            25.0f * ImGui::GetFontSize());
+    }
+
+    ImGui::SetNextItemWidth(15.0f * ImGui::GetFontSize());
+    if (ImGui::BeginCombo(tr(ja, "Difficulty", "難易度"), difficulty_label(w.board_edition, w.board_difficulty, ja))) {
+        for (int i = 0; i < difficulty_count(w.board_edition); ++i) {
+            ImGui::PushID(i);
+            if (ImGui::Selectable(difficulty_label(w.board_edition, i, ja), i == w.board_difficulty)) {
+                w.board_difficulty = i;
+                changed = true;
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    const BoardSettings& shown = settings[static_cast<std::size_t>(w.board_settings)];
+    ImGui::SetNextItemWidth(15.0f * ImGui::GetFontSize());
+    if (ImGui::BeginCombo(tr(ja, "Settings", "設定"), tr(ja, shown.english, shown.japanese))) {
+        for (int i = 0; i < settings_offered(w.board_edition, scoring); ++i) {
+            const BoardSettings& row = settings[static_cast<std::size_t>(i)];
+            if (ImGui::Selectable(tr(ja, row.english, row.japanese), i == w.board_settings)) {
+                w.board_settings = i;
+                changed = true;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    return changed;
+}
+
+// The filters button at the right, counting the active filters, and its
+// pop-up; true when a filter changed.
+bool filters_button(Wizard& w, float right, bool fetching) {
+    int& scoring = w.board_scoring[static_cast<std::size_t>(w.board_edition)];
+    const int active = active_filters(w.board_edition, w.board_difficulty, w.board_settings, scoring);
+    std::string filters = tr(w.japanese, "Filters", "フィルター");
+    if (active != 0) filters += " (" + std::to_string(active) + ")";
+    filters += "###score-filters";
+    right_aligned(button_width(filters.c_str()), right);
+    if (w.button(filters.c_str(), active != 0)) ImGui::OpenPopup("score-filters-popup");
+
+    bool changed = false;
+    if (ImGui::BeginPopup("score-filters-popup")) {
+        ImGui::BeginDisabled(fetching);
+        changed = filter_choices(w, scoring);
+        ImGui::EndDisabled();
+        ImGui::EndPopup();
+    }
+    return changed;
+}
+
+// Loading and error lines, then the rows of the display page; true when a
+// next page exists.
+bool board_body(Wizard& w) {
+    const bool ja = w.japanese;
+    ImGui::Spacing();
+    if (w.board_task.valid()) body_text(tr(ja, "Loading scores\u2026", "読み込み中\u2026"), muted);
+    if (!w.board_error.empty()) body_text(w.board_error, error_color);
+
+    if (!w.board) return false;
+    const std::size_t first = first_row(w.batch_starts, w.board_page);
+    const bool next_exists = next_page_exists(w.board->runs.size(), first, w.board->more);
+    if (!w.board->message.empty()) body_text(w.board->message, muted);
+    if (!w.board->runs.empty()) {
+        w.score_rows(w.board->runs, first);
+    } else {
+        body_text(tr(ja, "No scores yet.", "スコアはまだありません。"), muted);
+    }
+    return next_exists;
+}
+
+// Previous, the page number and Next, where there is more than one page.
+void page_turns(Wizard& w, bool next_exists) {
+    if (w.board_page <= 1 && !next_exists) return;
+    const bool ja = w.japanese;
+    ImGui::Spacing();
+    std::uint32_t wanted = w.board_page;
+    ImGui::BeginDisabled(w.board_page == 1);
+    if (ImGui::Button(tr(ja, "Previous", "前へ"))) wanted = w.board_page - 1;
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::Text(ja ? "%u ページ" : "Page %u", w.board_page);
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!next_exists);
+    if (ImGui::Button(tr(ja, "Next", "次へ"))) wanted = w.board_page + 1;
+    ImGui::EndDisabled();
+    if (wanted != w.board_page) {
+        w.request_board(wanted, false);
+        ImGui::SetScrollY(0.0f);
+    }
+}
+
 }  // namespace
 
-std::uint32_t Wizard::board_batch(std::uint32_t page) const { return batch_of(batch_starts, page); }
+std::uint32_t Wizard::board_batch(std::uint32_t board_number) const { return batch_of(batch_starts, board_number); }
 
-void Wizard::request_board(std::uint32_t page, bool refresh) {
-    const BoardRequestPlan plan = plan_board_request(batch_starts, board_page, board.has_value(), page, refresh);
+void Wizard::request_board(std::uint32_t board_number, bool refresh) {
+    const BoardRequestPlan plan = plan_board_request(batch_starts, board_page, board.has_value(), board_number, refresh);
     board_page = plan.board_page;
     if (plan.drop_board) board.reset();
     if (!plan.fetch) return;
@@ -174,121 +346,18 @@ void Wizard::score_rows(const std::vector<OnlineRun>& runs, std::size_t first) {
 }
 
 void Wizard::leaderboards_page() {
-    // The task is collected only while this page is drawn: a result that
-    // arrives on another page waits here until the page is shown again.
-    if (board_task.valid() && board_task.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        std::future<ReplayBoard> task = std::move(board_task);
-        try {
-            board = task.get();
-            settle_batch(batch_starts, board_page, board->runs.size(), board->more);
-        } catch (const std::exception& error) {
-            board_error = error.what();
-            if (board) board_error += " Showing previous scores.";
-        }
-    }
+    collect_board(*this);
 
     const bool ja = japanese;
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-    bool open_pilot = false;
     ImGui::BeginDisabled(transfer_task.valid());
-
-    ImGui::PushFont(ja ? nullptr : heading_font, ImGui::GetFontSize() * 1.2f);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(tr(ja, "High scores", "ハイスコア"));
-    ImGui::PopFont();
-
-    const bool linked = pilot_linked();
-    const char* pilot_label =
-        linked ? tr(ja, "Pilot###leaderboards-pilot", "パイロット###leaderboards-pilot")
-               : tr(ja, "Set up pilot###leaderboards-pilot", "パイロットを設定###leaderboards-pilot");
-    right_aligned(button_width(pilot_label), right);
-    if (linked || arcade_installed || saturn_installed) {
-        open_pilot = button(pilot_label, !linked);
-    } else {
-        ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(106, 221, 167, 255));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(145, 240, 192, 255));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(79, 186, 143, 255));
-        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(11, 34, 31, 255));
-        open_pilot = ImGui::Button(pilot_label);
-        ImGui::PopStyleColor(4);
-    }
+    const bool open_pilot = heading_row(*this, right);
 
     // Nothing that starts a request works while one runs.
     const bool fetching = board_task.valid();
     ImGui::BeginDisabled(fetching);
-    bool changed = false;
-    for (int e = 0; e < static_cast<int>(board_edition_filters.size()); ++e) {
-        if (e != 0) ImGui::SameLine();
-        const BoardEditionFilter& filter = board_edition_filters[static_cast<std::size_t>(e)];
-        if (button(tr(ja, filter.english, filter.japanese), e == board_edition) && e != board_edition) {
-            board_difficulty = carried_difficulty(board_edition, e, board_difficulty);
-            board_edition = e;
-            changed = true;
-        }
-    }
-    int& scoring = board_scoring[static_cast<std::size_t>(board_edition)];
-    const int active = active_filters(board_edition, board_difficulty, board_settings, scoring);
-    std::string filters = tr(ja, "Filters", "フィルター");
-    if (active != 0) filters += " (" + std::to_string(active) + ")";
-    filters += "###score-filters";
-    right_aligned(button_width(filters.c_str()), right);
-    if (button(filters.c_str(), active != 0)) ImGui::OpenPopup("score-filters-popup");
-
-    if (ImGui::BeginPopup("score-filters-popup")) {
-        ImGui::BeginDisabled(fetching);
-        ImGui::BeginGroup();
-        ImGui::TextUnformatted(tr(ja, "Bomb scoring bugs", "ボムの得点バグ"));
-        for (int s = 0; s < static_cast<int>(scoring_fixes_keys.size()); ++s) {
-            if (s != 0) ImGui::SameLine();
-            const BoardScoring& row = scoring_fixes_keys[static_cast<std::size_t>(s)];
-            if (button(tr(ja, row.english, row.japanese), s == scoring) && s != scoring) {
-                scoring = s;
-                changed = true;
-            }
-        }
-        ImGui::EndGroup();
-        // The pointer alone: a focused button under the keyboard or gamepad
-        // would otherwise cover the combos below with the tooltip.
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_NoNavOverride |
-                                 ImGuiHoveredFlags_AllowWhenDisabled)) {
-            show_tooltip(
-                ja ? "オリジナルは発売時の得点ルールを使用します。\n"
-                     "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。\n"
-                     "古いアーケードの記録には修正が一部だけ適用されています。"
-                   : "Original uses the released Arcade and Saturn scoring rules.\n"
-                     "Fixed restores skipped bomb bonuses, caps each at 32,000, and lets you carry more "
-                     "than seven bombs.\n"
-                     "Older Arcade runs can use a subset of the fixes.",
-                25.0f * ImGui::GetFontSize());
-        }
-
-        ImGui::SetNextItemWidth(15.0f * ImGui::GetFontSize());
-        if (ImGui::BeginCombo(tr(ja, "Difficulty", "難易度"), difficulty_label(board_edition, board_difficulty, ja))) {
-            for (int i = 0; i < difficulty_count(board_edition); ++i) {
-                ImGui::PushID(i);
-                if (ImGui::Selectable(difficulty_label(board_edition, i, ja), i == board_difficulty)) {
-                    board_difficulty = i;
-                    changed = true;
-                }
-                ImGui::PopID();
-            }
-            ImGui::EndCombo();
-        }
-        const BoardSettings& shown = settings[static_cast<std::size_t>(board_settings)];
-        ImGui::SetNextItemWidth(15.0f * ImGui::GetFontSize());
-        if (ImGui::BeginCombo(tr(ja, "Settings", "設定"), tr(ja, shown.english, shown.japanese))) {
-            for (int i = 0; i < settings_offered(board_edition, scoring); ++i) {
-                const BoardSettings& row = settings[static_cast<std::size_t>(i)];
-                if (ImGui::Selectable(tr(ja, row.english, row.japanese), i == board_settings)) {
-                    board_settings = i;
-                    changed = true;
-                }
-            }
-            ImGui::EndCombo();
-        }
-        ImGui::EndDisabled();
-        ImGui::EndPopup();
-    }
+    bool changed = edition_buttons(*this);
+    changed = filters_button(*this, right, fetching) || changed;
     ImGui::EndDisabled();
 
     board_settings =
@@ -299,41 +368,10 @@ void Wizard::leaderboards_page() {
         request_board(1, false);
     }
 
-    ImGui::Spacing();
-    if (board_task.valid()) body_text(tr(ja, "Loading scores\u2026", "読み込み中\u2026"), muted);
-    if (!board_error.empty()) body_text(board_error, error_color);
-
-    bool next_exists = false;
-    if (board) {
-        const std::size_t first = first_row(batch_starts, board_page);
-        next_exists = next_page_exists(board->runs.size(), first, board->more);
-        if (!board->message.empty()) body_text(board->message, muted);
-        if (!board->runs.empty()) {
-            score_rows(board->runs, first);
-        } else {
-            body_text(tr(ja, "No scores yet.", "スコアはまだありません。"), muted);
-        }
-    }
+    const bool next_exists = board_body(*this);
 
     ImGui::BeginDisabled(board_task.valid());
-    if (board_page > 1 || next_exists) {
-        ImGui::Spacing();
-        std::uint32_t wanted = board_page;
-        ImGui::BeginDisabled(board_page == 1);
-        if (ImGui::Button(tr(ja, "Previous", "前へ"))) wanted = board_page - 1;
-        ImGui::EndDisabled();
-        ImGui::SameLine();
-        ImGui::AlignTextToFramePadding();
-        ImGui::Text(ja ? "%u ページ" : "Page %u", board_page);
-        ImGui::SameLine();
-        ImGui::BeginDisabled(!next_exists);
-        if (ImGui::Button(tr(ja, "Next", "次へ"))) wanted = board_page + 1;
-        ImGui::EndDisabled();
-        if (wanted != board_page) {
-            request_board(wanted, false);
-            ImGui::SetScrollY(0.0f);
-        }
-    }
+    page_turns(*this, next_exists);
     ImGui::Spacing();
     ImGui::Separator();
     if (ImGui::Button(tr(ja, "Refresh", "更新"))) request_board(board_page, true);

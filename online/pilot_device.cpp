@@ -2,8 +2,6 @@
 
 #include <SDL3/SDL_platform.h>
 
-#include <fstream>
-#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "shell/preferences.h"
 #include "shell/scratch.h"
 #include "shell/utf8_text.h"
+#include "shell/whole_file.h"
 
 namespace setup {
 namespace {
@@ -20,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view code_alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-constexpr const char* link_required = "A verified pilot on this device is needed to upload saved scores.";
 constexpr const char* pilot_file = "pilot.ini";
 
 // Both ways the token can be read back off the disk go through these two
@@ -58,7 +56,7 @@ bool valid_device_code(std::string_view code) {
 }
 
 fs::path device_header(const fs::path& root, const std::string& code) {
-    if (!valid_device_code(code)) throw LinkRequired(link_required);
+    if (!valid_device_code(code)) throw LinkRequired(link_required_sentence);
     return root / "pilot-devices" / code / "authorization";
 }
 
@@ -138,17 +136,13 @@ PilotLink start_device(const fs::path& root, DeviceHold& hold) {
 }
 
 // Whether "pilot.ini" names the device code, read afresh; true when the file
-// exists but cannot be read, so that a doubt never costs a grant.
+// exists but cannot be read (past the settings' limit the store reads it as
+// empty), so that a doubt never costs a grant.
 bool named_by_pilot_file(const fs::path& root, const std::string& code) {
     const fs::path file = root / pilot_file;
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (status.type() == fs::file_type::not_found) return false;
-    if (error || !fs::is_regular_file(status)) return true;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in || !in.ignore(std::numeric_limits<std::streamsize>::max()) || in.bad()) return true;
-    }
+    const WholeFile whole = read_whole_file(file, settings_file_limit);
+    if (whole.outcome == WholeFile::Outcome::missing) return false;
+    if (!whole) return true;
     const Preferences store(file);
     return store.get("pilot", "device", "") == code || store.get(native_pilot_section, "code", "") == code;
 }

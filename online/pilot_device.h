@@ -45,7 +45,7 @@ struct PilotLink {
 // is English; pilot_create_japanese(kind) is the Japanese sentence.
 class PilotCreateError : public std::runtime_error {
 public:
-    PilotCreateError(std::int32_t kind, const std::string& text) : std::runtime_error(text), kind(kind) {}
+    PilotCreateError(std::int32_t code, const std::string& text) : std::runtime_error(text), kind(code) {}
     std::int32_t kind;
 };
 
@@ -54,7 +54,7 @@ public:
 // confirmed. pilot_rename_japanese(kind) is the Japanese sentence.
 class PilotRenameError : public std::runtime_error {
 public:
-    PilotRenameError(std::int32_t kind, const std::string& text) : std::runtime_error(text), kind(kind) {}
+    PilotRenameError(std::int32_t code, const std::string& text) : std::runtime_error(text), kind(code) {}
     std::int32_t kind;
 };
 

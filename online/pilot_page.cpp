@@ -41,10 +41,10 @@ void Wizard::score_setup() {
     share_scores_control(false);
     if (pilot_linked() && settings_ini.score_queue().empty()) {
         if (ImGui::CollapsingHeader(tr(japanese, "Upload options", "アップロード設定"))) {
-            bool replays = settings_ini.online_enabled("replay_uploads");
-            if (ImGui::Checkbox(tr(japanese, "Allow replay uploads", "リプレイの送信を許可"), &replays)) {
+            bool replay_uploads = settings_ini.online_enabled("replay_uploads");
+            if (ImGui::Checkbox(tr(japanese, "Allow replay uploads", "リプレイの送信を許可"), &replay_uploads)) {
                 // Replay uploads off takes score uploads with them.
-                save_preference("online", "replay_uploads", replays ? "true" : "false");
+                save_preference("online", "replay_uploads", replay_uploads ? "true" : "false");
                 include_score = settings_ini.online_enabled("score_uploads");
             }
             bool scores = settings_ini.online_enabled("score_uploads");

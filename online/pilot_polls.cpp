@@ -1,7 +1,6 @@
 // Whether a pilot is usable on this device, the sharing switch, and the two
 // polls that bring the pilot tasks' results (creation, link check, rename)
 // back into the launcher's state.
-#include <chrono>
 #include <exception>
 #include <future>
 #include <stdexcept>
@@ -19,10 +18,6 @@ namespace {
 
 constexpr std::uint64_t check_interval_ms = 60000;
 constexpr std::uint64_t condition_retry_ms = 3000;
-
-bool finished(const std::future<PilotLink>& task) {
-    return task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
 
 std::filesystem::path pilot_file(const Paths& paths) { return paths.data_folder / "pilot.ini"; }
 std::filesystem::path settings_file(const Paths& paths) { return paths.data_folder / "settings.ini"; }
@@ -70,7 +65,7 @@ void Wizard::poll_pilot() {
         // A new pilot changes the settings the running game was given: it
         // waits for the game to end. A check changes nothing the game holds.
         if (creating_pilot && game_process) return;
-        if (!finished(pilot_task)) return;
+        if (!task_ready(pilot_task)) return;
         const bool creation = creating_pilot;
         try {
             const PilotLink link = pilot_task.get();
@@ -145,7 +140,7 @@ void Wizard::poll_pilot() {
 }
 
 void Wizard::poll_pilot_rename() {
-    if (!rename_task.valid() || game_process || !finished(rename_task)) return;
+    if (!rename_task.valid() || game_process || !task_ready(rename_task)) return;
     next_pilot_check = ticks() + check_interval_ms;
     try {
         const PilotLink link = rename_task.get();

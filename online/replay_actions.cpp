@@ -4,7 +4,6 @@
 // copies and hand back a ReplayTransfer.
 #include <SDL3/SDL.h>
 
-#include <chrono>
 #include <exception>
 #include <future>
 #include <system_error>
@@ -128,7 +127,7 @@ void Wizard::poll_replay_transfer() {
         }
     }
 
-    if (!transfer_task.valid() || transfer_task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!task_ready(transfer_task)) {
         return;
     }
     // The tasks return their failures in the record; anything else they throw

@@ -10,6 +10,7 @@
 #include "import/file_sync.h"
 #include "shell/scratch.h"
 #include "shell/utf8_text.h"
+#include "shell/whole_file.h"
 
 namespace vosca_replay {
 namespace {
@@ -75,17 +76,15 @@ int choose_version(const Tape& t) {
 }  // namespace
 
 Tape read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) fail("Cannot open the replay file.");
-    const std::streamoff end = in.tellg();
-    if (end < 0 || static_cast<std::uint64_t>(end) < smallest_file || static_cast<std::uint64_t>(end) > largest_file) {
-        fail("Invalid replay file size.");
+    const setup::WholeFile file = setup::read_whole_file(path, largest_file);
+    switch (file.outcome) {
+    case setup::WholeFile::Outcome::read: break;
+    case setup::WholeFile::Outcome::too_large: fail("Invalid replay file size.");
+    case setup::WholeFile::Outcome::cannot_read: fail("Could not read the complete replay.");
+    default: fail("Cannot open the replay file.");
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), end) || in.gcount() != end) {
-        fail("Could not read the complete replay.");
-    }
+    if (file.bytes.size() < smallest_file) fail("Invalid replay file size.");
+    const std::vector<std::uint8_t> bytes(file.bytes.begin(), file.bytes.end());
 
     if (std::memcmp(bytes.data(), "VKRP", 4) != 0) fail("Choose a replay file (.vkr).");
     const int version = bytes[4];

@@ -1,4 +1,6 @@
 #pragma once
+// What a replay service task hands back to the interface thread: the
+// download, save, share or queued upload it did, or why it failed.
 #include <filesystem>
 #include <memory>
 #include <string>

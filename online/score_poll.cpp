@@ -3,7 +3,6 @@
 // launcher's card, and the queued runs uploaded one at a time.
 #include <SDL3/SDL.h>
 
-#include <chrono>
 #include <future>
 #include <system_error>
 #include <vector>
@@ -22,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename T>
-bool ready(const std::future<T>& task) {
-    return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
 std::uint64_t display_time(score_notice::Icon icon) { return icon == 'G' || icon == 'P' || icon == 'U' ? 6000 : 12000; }
 
 }  // namespace
@@ -34,11 +28,11 @@ std::uint64_t display_time(score_notice::Icon icon) { return icon == 'G' || icon
 void Wizard::poll_scores() {
     poll_pilot_rename();
     poll_pilot();
-    if (ready(rank_notice_task)) notice_queue.push_back(rank_notice_task.get());
+    if (task_ready(rank_notice_task)) notice_queue.push_back(rank_notice_task.get());
     poll_score_notices();
     const std::uint64_t now = ticks();
 
-    if (ready(upload_task)) {
+    if (task_ready(upload_task)) {
         const ReplayTransfer result = upload_task.get();
         upload_status = result.message;
         if (result.retry) {

@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* link_needed = "A verified pilot on this device is needed to upload saved scores.";
 
 ReplayTransfer upload(fs::path replay, std::string pilot, fs::path settings_file, bool queued) {
     try {
@@ -55,10 +54,10 @@ ReplayTransfer upload(fs::path replay, std::string pilot, fs::path settings_file
             const fs::path root = settings_file.parent_path();
             const Preferences pilot_ini(root / "pilot.ini");
             const std::string id = pilot_ini.get("pilot", "id", "");
-            if (!valid_id(id)) throw LinkRequired(link_needed);
+            if (!valid_id(id)) throw LinkRequired(link_required_sentence);
             const fs::path grant = device_header(root, pilot_ini.get("pilot", "device", ""));
             std::error_code error;
-            if (!fs::is_regular_file(grant, error)) throw LinkRequired(link_needed);
+            if (!fs::is_regular_file(grant, error)) throw LinkRequired(link_required_sentence);
             // curl reads the bearer token from the grant file itself.
             args.insert(args.end(),
                         {"--header", "@" + utf8(grant), "--header", "X-Vosca-Account: 1", "--header",

@@ -102,7 +102,7 @@ std::pair<std::string, std::string> split_curl_output(const std::string& output)
 
 std::string answer_for_status(const std::string& status, std::string body) {
     if (status == "200") return body;
-    if (status == "401") throw LinkRequired("A verified pilot on this device is needed to upload saved scores.");
+    if (status == "401") throw LinkRequired(link_required_sentence);
     if (status == "429") throw RetryTransfer("Too many requests. Try again in a minute.");
     if (status == "408" || status.starts_with('5')) throw RetryTransfer("Replay service temporarily unavailable.");
     if (status == "404") throw std::runtime_error("This replay link could not be found.");

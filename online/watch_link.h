@@ -1,4 +1,6 @@
 #pragma once
+// Watch links ("voscakelpa://watch/<id>") as the command line or a drop
+// brings them: only a well-formed replay id comes through.
 #include <string>
 #include <string_view>
 

@@ -1,4 +1,6 @@
 #pragma once
+// The launcher's own command line: nothing, a watch link to open (bare or
+// after --watch-replay), or --play-ostrevan.
 #include <optional>
 #include <string>
 #include <vector>

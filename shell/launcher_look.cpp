@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "assets/embedded.h"
+#include "shell/sdl_handle.h"
 #include "shell/utf8_text.h"
 
 namespace setup {
@@ -79,11 +80,9 @@ SDL_Texture* load_logo(SDL_Renderer* renderer) {
     const auto logo = assets::vosca_logo_bmp();
     SDL_IOStream* io = SDL_IOFromConstMem(logo.data(), logo.size());
     if (io == nullptr) return nullptr;
-    SDL_Surface* surface = SDL_LoadBMP_IO(io, true);
-    if (surface == nullptr) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_DestroySurface(surface);
-    return texture;
+    const SdlHandle<SDL_Surface, SDL_DestroySurface> surface(SDL_LoadBMP_IO(io, true));
+    if (!surface) return nullptr;
+    return SDL_CreateTextureFromSurface(renderer, surface.get());
 }
 
 }  // namespace setup

@@ -16,21 +16,15 @@
 #include "shell/frame_loop.h"
 #include "shell/input_feeder.h"
 #include "shell/launcher_look.h"
+#include "shell/sdl_handle.h"
 #include "shell/types.h"
 #include "shell/wizard_run.h"
 
 namespace {
 
-template <auto destroy>
-struct Deleter {
-    template <typename T>
-    void operator()(T* handle) const {
-        destroy(handle);
-    }
-};
-using Window = std::unique_ptr<SDL_Window, Deleter<SDL_DestroyWindow>>;
-using Renderer = std::unique_ptr<SDL_Renderer, Deleter<SDL_DestroyRenderer>>;
-using Texture = std::unique_ptr<SDL_Texture, Deleter<SDL_DestroyTexture>>;
+using Window = setup::SdlHandle<SDL_Window, SDL_DestroyWindow>;
+using Renderer = setup::SdlHandle<SDL_Renderer, SDL_DestroyRenderer>;
+using Texture = setup::SdlHandle<SDL_Texture, SDL_DestroyTexture>;
 
 // The toolkit on the main window, stopped again with its owner.
 struct Toolkit {

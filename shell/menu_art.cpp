@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "online/score_notice.h"
+#include "shell/sdl_handle.h"
 
 namespace setup::menu {
 
@@ -207,11 +208,10 @@ std::array<std::uint8_t, 3040> build_startup_font() {
     constexpr int glyphs = 95;
     constexpr int width = glyphs * 8;
     constexpr int height = 8;
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_DestroySurface)> surface(
-        SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888), SDL_DestroySurface);
+    const setup::SdlHandle<SDL_Surface, SDL_DestroySurface> surface(
+        SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) return table;
-    const std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(
-        SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer);
+    const setup::SdlHandle<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return table;
 
     SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);

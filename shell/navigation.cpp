@@ -158,6 +158,11 @@ bool Wizard::save_options() {
         }
         if (page == Page::hud) {
             // Only what changed is written, so an untouched absent key stays absent.
+            // Graphics and Sound write every key each time, so a failed save
+            // left in the live store is written again on the next leave. HUD
+            // measures its changes against the live store: it writes a copy
+            // and takes it only once saved, so that after a failed save the
+            // store still matches the file and the retry still sees the change.
             Preferences copy = settings_ini;
             bool changed = false;
             const auto put = [&](const char* key, int stored, int member, const std::string& word) {

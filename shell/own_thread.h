@@ -2,6 +2,7 @@
 // service requests and the update's install.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <utility>
@@ -29,6 +30,13 @@ auto run_on_own_thread(Task&& task, Args&&... args) {
             return std::invoke(task, std::forward<decltype(inner)>(inner)...);
         },
         std::forward<Args>(args)...);
+}
+
+// Whether a task has a result to take without waiting: false for a future
+// that holds no task, so a frame can ask before it ever started one.
+template <class T>
+bool task_ready(const std::future<T>& task) {
+    return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 }  // namespace setup

@@ -1,4 +1,6 @@
 #pragma once
+// Where the launcher keeps its data and finds the game and its font, fixed
+// for the run from what SDL reports at start-up.
 #include <filesystem>
 
 namespace setup {

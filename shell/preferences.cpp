@@ -1,12 +1,12 @@
 #include "shell/preferences.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "shell/whole_file.h"
 
 namespace setup {
 
@@ -18,8 +18,9 @@ constexpr const char* unreadable_message =
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The whole file, or nothing when it does not exist. A file that exists but
-// cannot be read gives std::nullopt too; `exists` tells the two apart, and
-// `regular` whether what exists is a file at all.
+// cannot be read (or is past settings_file_limit) gives std::nullopt too;
+// `exists` tells the two apart, and `regular` whether what exists is a file
+// at all.
 std::optional<std::string> read_whole(const std::filesystem::path& path, bool& exists, bool& regular) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -29,11 +30,9 @@ std::optional<std::string> read_whole(const std::filesystem::path& path, bool& e
     // A folder or device in the file's place reads as nothing at all with a
     // stream, which must not pass for an empty settings file.
     if (error || !regular) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return text;
+    WholeFile file = read_whole_file(path, settings_file_limit);
+    if (!file) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 // Lines as a text-mode reader gives them: split at LF, a CR right before the

@@ -11,12 +11,18 @@
 // Failures are std::runtime_error whose text is the player's sentence.
 // Threads: a store has no locking; one thread uses it at a time. The free
 // functions touch no shared state and are called from background tasks too.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 
 namespace setup {
+
+// The largest settings file read: a few KiB is usual, and one past this is
+// damaged or not a settings file at all. It is treated as unreadable, so
+// nothing is ever saved over it.
+inline constexpr std::uint64_t settings_file_limit = 1 << 20;
 
 // The text without leading and trailing blanks, tabs, CRs and LFs. Nothing
 // else counts as white space.

@@ -7,17 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "shell/sdl_handle.h"
+
 namespace setup {
 
 namespace {
 
 ChildProcess start(const char* const* args, bool pipe_stdout) {
-    const SDL_PropertiesID props = SDL_CreateProperties();
+    const SdlProperties owned;
+    const SDL_PropertiesID props = owned.get();
     if (props == 0) return nullptr;
-    struct PropsGuard {
-        SDL_PropertiesID id;
-        ~PropsGuard() { SDL_DestroyProperties(id); }
-    } guard{props};
 
     // SDL copies the vector while it creates the process, so the caller's
     // strings need to live only for this call.

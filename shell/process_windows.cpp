@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shell/sdl_handle.h"
 #include "shell/utf8_text.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -26,7 +27,8 @@ std::string system_curl() {
 namespace {
 
 ChildProcess start(const char* const* args, bool pipe_stdout) {
-    const SDL_PropertiesID props = SDL_CreateProperties();
+    const SdlProperties owned;
+    const SDL_PropertiesID props = owned.get();
     if (props == 0) return nullptr;
     SDL_Process* process = nullptr;
     if (SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args)) &&
@@ -35,7 +37,6 @@ ChildProcess start(const char* const* args, bool pipe_stdout) {
                               pipe_stdout ? SDL_PROCESS_STDIO_APP : SDL_PROCESS_STDIO_NULL)) {
         process = SDL_CreateProcessWithProperties(props);
     }
-    SDL_DestroyProperties(props);
     return ChildProcess(process);
 }
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +15,7 @@
 #include "shell/control_keys.h"
 #include "shell/preferences.h"
 #include "shell/scratch.h"
+#include "shell/whole_file.h"
 
 namespace setup {
 namespace {
@@ -144,16 +143,12 @@ Snapshot read_ini(const fs::path& file) {
     if (error || status.type() != fs::file_type::regular) {
         throw std::runtime_error("Settings are not an accessible regular file.");
     }
-    std::ifstream in(*target, std::ios::binary);
-    if (!in) throw std::runtime_error("Could not open settings.");
-    Snapshot snapshot{true, {}};
-    std::array<char, 16384> buffer;
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        snapshot.content.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    WholeFile whole = read_whole_file(*target, settings_file_limit);
+    if (whole.outcome == WholeFile::Outcome::cannot_read || whole.outcome == WholeFile::Outcome::too_large) {
+        throw std::runtime_error("Could not read settings.");
     }
-    if (in.bad()) throw std::runtime_error("Could not read settings.");
-    return snapshot;
+    if (!whole) throw std::runtime_error("Could not open settings.");
+    return {true, std::move(whole.bytes)};
 }
 
 // The content without the catalogue's lines and, for "settings.ini", with the
@@ -308,12 +303,12 @@ void roll_back(const std::vector<Working>& files, ScratchFolder& folder) {
     folder.remove();
 }
 
+// A journal or a copy of a settings file; one past the settings' own limit
+// was never written by a reset and reads as missing.
 std::optional<std::string> read_copy(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return text;
+    WholeFile copy = read_whole_file(path, settings_file_limit);
+    if (!copy) return std::nullopt;
+    return std::move(copy.bytes);
 }
 
 // Brings the pair of an interrupted reset back to both old or both new, from

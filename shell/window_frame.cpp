@@ -357,8 +357,8 @@ std::string Wizard::navigation_hint(bool busy) const {
     const auto pad = pads.find(current_pad);
     in.pad_open = pad != pads.end();
     if (in.pad_open) {
-        in.south_name = friendly_pad(pad->second, SDL_GetGamepadStringForButton(SDL_GAMEPAD_BUTTON_SOUTH));
-        in.east_name = friendly_pad(pad->second, SDL_GetGamepadStringForButton(SDL_GAMEPAD_BUTTON_EAST));
+        in.south_name = friendly_pad(pad->second.get(), SDL_GetGamepadStringForButton(SDL_GAMEPAD_BUTTON_SOUTH));
+        in.east_name = friendly_pad(pad->second.get(), SDL_GetGamepadStringForButton(SDL_GAMEPAD_BUTTON_EAST));
     }
     in.picker_open = picker_open;
     in.busy = busy;

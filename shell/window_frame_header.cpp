@@ -218,12 +218,12 @@ bool Wizard::draw_header(SDL_Texture* logo, const frame::Terms& t) {
     const float label_width = ImGui::CalcTextSize(language_label).x;
     if (t.menu_look) ImGui::PopFont();
 
-    const LauncherUpdate& update = w.update;
-    const bool offered =
-        update.package && (update.state == LauncherUpdate::available || update.state == LauncherUpdate::failed);
-    const bool notes_shown = !w.picker_open && (offered || !update.installed_notes.empty());
+    const LauncherUpdate& launcher_update = w.update;
+    const bool offered = launcher_update.package && (launcher_update.state == LauncherUpdate::available ||
+                                                     launcher_update.state == LauncherUpdate::failed);
+    const bool notes_shown = !w.picker_open && (offered || !launcher_update.installed_notes.empty());
     const std::string notes_label = std::string(text(w.japanese, "What's new", "更新内容")) + " \xC2\xB7 " +
-                                    (offered ? update.package->version : std::string(vosca_version));
+                                    (offered ? launcher_update.package->version : std::string(vosca_version));
 
     HeaderInput in;
     in.menu_look = t.menu_look;

@@ -92,9 +92,8 @@ Wizard::~Wizard() {
     import_progress.cancel.store(true);
     if (import_task.valid()) import_task.wait();
 
-    for (auto& [id, pad] : pads) SDL_CloseGamepad(pad);
     pads.clear();
-    if (test_stream != nullptr) SDL_DestroyAudioStream(test_stream);
+    test_stream.reset();
     // Releasing the handle does not stop the game: a running game keeps running.
     game_process.reset();
 }

@@ -43,6 +43,7 @@
 #include "shell/game_process.h"
 #include "shell/paths.h"
 #include "shell/preferences.h"
+#include "shell/sdl_handle.h"
 #include "shell/types.h"
 #include "update/launcher_update.h"
 
@@ -138,7 +139,7 @@ public:
     // stick direction during Quick Setup. Writes "settings.ini" when bindings change.
     void assign_control(bool gamepad, SDL_JoystickID pad, int input);
 
-    // --- Polls called by the frame loop (hooks until their subsystems land) ---
+    // --- Polls called by the frame loop ---
     void poll_scores();
     bool poll_running_game();  // true while the game runs
     void poll_import();
@@ -245,7 +246,7 @@ public:
     // or the open gamepad; `busy` leaves out the shoulder buttons.
     std::string navigation_hint(bool busy) const;
 
-    // --- Pages the frame dispatches to (empty places until their subsystems land) ---
+    // --- Pages the frame dispatches to ---
     void files_page();          // import/files_page.cpp
     void controls_page();       // launch/controls_page.cpp
     void graphics_page();       // launch/graphics_page.cpp
@@ -372,9 +373,9 @@ public:
     std::string error_text;
     std::string info_text;
 
-    SDL_AudioStream* test_stream = nullptr;
+    SdlHandle<SDL_AudioStream, SDL_DestroyAudioStream> test_stream;
     std::unique_ptr<GameProcess> game_process;  // the running game; null when none
-    std::map<SDL_JoystickID, SDL_Gamepad*> pads;
+    std::map<SDL_JoystickID, SdlHandle<SDL_Gamepad, SDL_CloseGamepad>> pads;
     SDL_JoystickID current_pad = 0;
     int capture_control = -1;
     bool capture_gamepad = false;

@@ -54,7 +54,7 @@ FrameLoop::Pass Wizard::run_pass(FrameLoop& loop, SDL_Texture* logo) {
 
     const auto held = pads.find(loop.held_pad);
     const bool still_held =
-        loop.held_pad != 0 && held != pads.end() && SDL_GetGamepadButton(held->second, loop.held_button);
+        loop.held_pad != 0 && held != pads.end() && SDL_GetGamepadButton(held->second.get(), loop.held_button);
     if (!still_held) loop.held_pad = 0;
     FrameLoop::allow_navigation(!still_held && !capturing);
 

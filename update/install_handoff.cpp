@@ -25,7 +25,7 @@ std::string first_line_of(const std::filesystem::path& file) {
 void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
                     std::shared_ptr<std::atomic<bool>> stop, std::uint64_t wait_limit_ms,
                     std::shared_ptr<std::atomic<bool>> handed) {
-    const auto package_path = scratch / std::filesystem::u8path(package.file);
+    const auto package_path = scratch / utf8_path(package.file);
     const auto script = scratch / "upgrade.ps1";
     std::filesystem::copy_file(install_root / "upgrade.ps1", script, std::filesystem::copy_options::none);
 

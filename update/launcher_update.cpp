@@ -3,14 +3,13 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
 #include "shell/own_thread.h"
 #include "shell/process.h"
 #include "shell/utf8_text.h"
+#include "shell/whole_file.h"
 
 namespace setup {
 namespace {
@@ -18,16 +17,6 @@ namespace {
 constexpr std::uint64_t check_interval_ms = 300000;
 constexpr std::uint64_t manifest_limit = 4096;
 constexpr std::uint64_t notes_limit = 2048;
-
-// The whole file when its size can be read and is at most limit bytes.
-std::optional<std::string> read_small_file(const std::filesystem::path& file, std::uint64_t limit) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > limit) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool checks_switched_off() {
     const char* value = SDL_getenv("ZIZEVEZEVUDOZA");
@@ -38,8 +27,8 @@ bool checks_switched_off() {
 
 LauncherUpdate::LauncherUpdate(std::filesystem::path data_folder_in, std::filesystem::path install_folder_in)
     : data_folder(std::move(data_folder_in)), install_folder(std::move(install_folder_in)) {
-    if (const auto text = read_small_file(install_folder / "vosca-kelpa-release-notes.txt", notes_limit)) {
-        installed_notes = parse_release_notes(*text);
+    if (const WholeFile text = read_whole_file(install_folder / "vosca-kelpa-release-notes.txt", notes_limit)) {
+        installed_notes = parse_release_notes(text.bytes);
     }
     if (checks_switched_off()) return;
     if (update_detail::installed_version(install_folder) != vosca_version) return;
@@ -189,7 +178,7 @@ void LauncherUpdate::poll(std::uint64_t now) {
 
 void LauncherUpdate::poll_install() {
     if (!install.valid()) throw std::runtime_error("The update could not be installed. Try again.");
-    if (install.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!task_ready(install)) return;
     auto task = std::move(install);
     task.get();  // a failure of the hand-off leaves through poll's handler
     leave_scratch();
@@ -217,9 +206,9 @@ void LauncherUpdate::finish_transfer(int exit_code) {
         return;
     }
     if (size > manifest_limit) throw std::runtime_error("Invalid release details.");
-    const auto text = read_small_file(file, manifest_limit);
+    const WholeFile text = read_whole_file(file, manifest_limit);
     if (!text) throw std::runtime_error("Invalid release details.");
-    package = newer_package(*text, vosca_version, update_package_name(install_root));
+    package = newer_package(text.bytes, vosca_version, update_package_name(install_root));
     if (!package) {
         state = up_to_date;
         clean();
@@ -238,7 +227,9 @@ void LauncherUpdate::finish_transfer(int exit_code) {
 void LauncherUpdate::finish_notes(int exit_code) {
     notes_download = false;
     if (exit_code == 0) {
-        if (const auto text = read_small_file(scratch / "notes.txt", notes_limit)) notes = parse_release_notes(*text);
+        if (const WholeFile text = read_whole_file(scratch / "notes.txt", notes_limit)) {
+            notes = parse_release_notes(text.bytes);
+        }
     }
     clean();
 }

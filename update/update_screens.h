@@ -1,4 +1,5 @@
 #pragma once
+// The start-up update screen and what it asks the frame loop to do.
 #include <string>
 // What the start-up update screen asks the frame loop to do after a frame.
 namespace setup {

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include "shell/utf8_text.h"
 #include "update/launcher_update.h"
 #include "update/update_tool.h"
 
@@ -12,7 +13,7 @@ std::filesystem::path update_interpreter() {
     if (update_tool::interpreter == nullptr || *update_tool::interpreter == '\0') {
         throw std::runtime_error("Could not start the update tool.");
     }
-    return std::filesystem::u8path(update_tool::interpreter);
+    return utf8_path(update_tool::interpreter);
 }
 
 std::uint64_t own_process_id() { return static_cast<std::uint64_t>(getpid()); }

@@ -4,13 +4,14 @@
 #include <windows.h>
 
 #include "shell/process.h"
+#include "shell/utf8_text.h"
 #include "update/launcher_update.h"
 
 namespace setup {
 
 // Windows PowerShell lies beside the system's curl program, in the system folder.
 std::filesystem::path update_interpreter() {
-    const auto curl = std::filesystem::u8path(system_curl());
+    const auto curl = utf8_path(system_curl());
     return curl.parent_path() / "WindowsPowerShell" / "v1.0" / "powershell.exe";
 }
 

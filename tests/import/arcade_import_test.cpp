@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "import/arcade_images.h"
 #include "import/file_stamp.h"
 #include "import/file_sync.h"
+#include "support/recording_commit.h"
 #include "support/temp_dir.h"
 #include "support/write_time.h"
 
@@ -28,7 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using arcade::Files;
 using arcade::ZipKind;
+using testing_support::eventually;
 using testing_support::failure_of;
+using testing_support::FlushTrouble;
 using testing_support::read_file;
 using testing_support::write_file;
 
@@ -354,16 +356,6 @@ TEST(ArcadeImport, FailuresLeaveTheDestinationAsItWas) {
     }
 }
 
-// Waits up to 20 s for `ready`; false when it never came.
-bool eventually(const std::function<bool()>& ready) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Over an installed set, a power cut may keep any prefix of the writes: each
 // image's bytes must be on the disk before its name replaces the player's
 // good image, and the new names before the caller writes its marker. The
@@ -375,33 +367,15 @@ TEST(ArcadeImport, ImagesAreFlushedBehindTheWritesBeforeTheMovesAndTheFoldersBef
     fixtures::write_arcade_set(dir / "set");
     Files files;
     files.select(dir / "set", ZipKind::any);
-    std::mutex mutex;
-    std::vector<std::string> calls;
-    const auto record = [&](std::string call) {
-        const std::lock_guard lock(mutex);
-        calls.push_back(std::move(call));
-    };
     disc::Progress progress;
     bool first = true;
     bool writes_went_on = false;
-    const disc::Commit& real = disc::system_commit();
-    const disc::Commit recording{
-        [&](const fs::path& file) {
-            if (std::exchange(first, false)) writes_went_on = eventually([&] { return progress.step.load() == 3; });
-            record("flush " + file.filename().string());
-            return real.flush_file(file);
-        },
-        [&](const fs::path& folder) {
-            record("flush folder " + folder.filename().string());
-            return real.flush_folder(folder);
-        },
-        [&](const fs::path& from, const fs::path& to) {
-            record("move " + from.filename().string() + " to " + to.parent_path().filename().string());
-            real.move(from, to);
-        },
+    testing_support::RecordingCommit recording;
+    recording.before_flush = [&](const fs::path&) {
+        if (std::exchange(first, false)) writes_went_on = eventually([&] { return progress.step.load() == 3; });
     };
     arcade::detail::import(files, dir / "data" / "stv", progress, recording);
-    record("marker");  // what the import flow does once the import has returned
+    recording.record("marker");  // what the import flow does once the import has returned
     expect_images(dir / "data" / "stv");
     EXPECT_TRUE(writes_went_on) << "the writes waited for a flush";
     const std::vector<std::string> expected{
@@ -415,7 +389,7 @@ TEST(ArcadeImport, ImagesAreFlushedBehindTheWritesBeforeTheMovesAndTheFoldersBef
         "flush folder data",
         "marker",
     };
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(recording.calls(), expected);
 }
 
 // A flush that fails, throws, or during which the player cancels leaves the
@@ -424,15 +398,15 @@ TEST(ArcadeImport, FlushFailureOrCancelLeavesTheOldImages) {
     struct Case {
         const char* what;
         const char* file;  // the image whose flush goes wrong
-        enum { fails, throws, cancels } how;
+        FlushTrouble how;
         const char* message;
     } cases[] = {
-        {"the cartridge cannot be flushed", "cartridge.bin", Case::fails,
+        {"the cartridge cannot be flushed", "cartridge.bin", FlushTrouble::fails,
          "Cannot save arcade files. Free 25 MB and retry."},
-        {"the cabinet cannot be flushed", "cabinet.bin", Case::fails,
+        {"the cabinet cannot be flushed", "cabinet.bin", FlushTrouble::fails,
          "Cannot save arcade files. Free 25 MB and retry."},
-        {"the flush throws", "firmware.bin", Case::throws, "no flushing today"},
-        {"cancelled while the cabinet is flushed", "cabinet.bin", Case::cancels, "Import cancelled."},
+        {"the flush throws", "firmware.bin", FlushTrouble::throws, "no flushing today"},
+        {"cancelled while the cabinet is flushed", "cabinet.bin", FlushTrouble::cancels, "Import cancelled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,17 +418,8 @@ TEST(ArcadeImport, FlushFailureOrCancelLeavesTheOldImages) {
         Files files;
         files.folder = dir / "source";
         disc::Progress progress;
-        const disc::Commit& real = disc::system_commit();
-        const disc::Commit failing{
-            [&](const fs::path& file) {
-                if (file.filename() != c.file) return real.flush_file(file);
-                if (c.how == Case::throws) throw std::runtime_error("no flushing today");
-                if (c.how == Case::cancels) progress.cancel.store(true);
-                return c.how == Case::cancels;
-            },
-            real.flush_folder,
-            real.move,
-        };
+        testing_support::RecordingCommit failing;
+        failing.trouble_at(c.file, c.how, progress);
         EXPECT_EQ(failure_of([&] { arcade::detail::import(files, stv, progress, failing); }), c.message);
         EXPECT_EQ(snapshot(stv), before);
         EXPECT_FALSE(staging_left(dir / "data"));

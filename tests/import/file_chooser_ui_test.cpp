@@ -270,8 +270,8 @@ TEST(FileChooserUi, ALongFolderDrawsTheRowsInViewAndTheKeysWalkToItsEnd) {
 
     // The keyboard takes over: End to the last row, Home back to the top,
     // then page by page down to the last row again, which Space chooses.
-    const auto focused_row = [&](const std::string& name) {
-        const auto item = row(ui, file_row(name));
+    const auto focused_row = [&](const std::string& entry) {
+        const auto item = row(ui, file_row(entry));
         return item && item->focused;
     };
     ui.press(SDLK_DOWN);

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 // file until the test lets it go.
 class Disk {
 public:
-    explicit Disk(std::string held = "", std::string failing = "") : held(std::move(held)), failing(std::move(failing)) {}
+    explicit Disk(std::string held_file = "", std::string failing_file = "")
+        : held(std::move(held_file)), failing(std::move(failing_file)) {}
 
     bool flush(const fs::path& file) {
         std::unique_lock lock(mutex);

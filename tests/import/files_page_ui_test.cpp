@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using setup::Game;
 using setup::Page;
 using SaturnBadgeResult = setup::Wizard::SaturnBadgeResult;
+using testing_support::frames_until;
 using testing_support::HarnessOptions;
 using testing_support::Image;
 using testing_support::PageHarness;
@@ -121,16 +122,6 @@ private:
     }
     std::shared_ptr<Shared> shared;
 };
-
-// Runs passes until `done` holds; false after the patience ran out.
-bool frames_until(PageHarness& ui, const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        ui.frame();
-    }
-    return true;
-}
 
 // Waits, without drawing, until the held checks have given `count` verdicts.
 bool verdicts_given(const HeldChecks& checks, int count) {

@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using testing_support::failure_of;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -21,16 +22,6 @@ using testing_support::write_file;
 namespace {
 
 const std::vector<std::string> ship_files{"imra.bin", "imra-web.bin", "imra-select.bin"};
-
-template <typename F>
-std::string sentence(F&& call) {
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // Entries of `folder` whose names start with `prefix`.
 std::vector<std::string> left_in(const fs::path& folder, const std::string& prefix) {
@@ -109,7 +100,7 @@ TEST(PsDiscImport, ReplacesADamagedFolderKeepingBackupsAndLeavesAValidOneAlone) 
     fs::remove(destination / "imra.bin.previous");
     write_file(destination / "imra.bin.previous" / "keep", "x");
     disc::Progress stuck;
-    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, stuck, 10); }),
+    EXPECT_EQ(failure_of([&] { import(dir / "game.iso", destination, stuck, 10); }),
               "Cannot replace the existing ship files. Please retry the import.");
     EXPECT_EQ(read_file(destination / "imra.bin"), "damaged");
     fs::remove_all(destination / "imra.bin.previous");
@@ -119,7 +110,7 @@ TEST(PsDiscImport, ReplacesADamagedFolderKeepingBackupsAndLeavesAValidOneAlone) 
     fs::remove(destination / "imra-web.bin");
     fs::create_directories(destination / "imra-web.bin" / "inside");
     disc::Progress blocked;
-    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, blocked, 10); }),
+    EXPECT_EQ(failure_of([&] { import(dir / "game.iso", destination, blocked, 10); }),
               "Cannot replace a ship file. Check the PS1 import folder.");
     EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
 }
@@ -133,13 +124,13 @@ TEST(PsDiscImport, CancelAndStagingRefusalsLeaveTheShipFolderUntouched) {
     // Asked before the start: seen once the image is open.
     disc::Progress early;
     early.cancel = true;
-    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, early); }), "Import cancelled.");
+    EXPECT_EQ(failure_of([&] { import(dir / "game.iso", destination, early); }), "Import cancelled.");
     EXPECT_EQ(early.step.load(), 0);
 
     // Asked while the third donor is decoded: seen after the staged files
     // were proven, the last point before the ship folder is touched.
     disc::Progress late;
-    EXPECT_EQ(sentence([&] {
+    EXPECT_EQ(failure_of([&] {
                   ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, late, [&late] {
                       late.cancel = true;
                       return 11u;
@@ -154,7 +145,7 @@ TEST(PsDiscImport, CancelAndStagingRefusalsLeaveTheShipFolderUntouched) {
     // A staging folder of the drawn number already there: one try only.
     write_file(dir / "data" / "ps1-import-12" / "keep", "someone else's");
     disc::Progress taken;
-    EXPECT_EQ(sentence([&] { import(dir / "game.iso", destination, taken, 12); }), "Please retry the PS1 import.");
+    EXPECT_EQ(failure_of([&] { import(dir / "game.iso", destination, taken, 12); }), "Please retry the PS1 import.");
     EXPECT_EQ(read_file(dir / "data" / "ps1-import-12" / "keep"), "someone else's");
     EXPECT_EQ(read_file(destination / "imra.bin"), "old ship");
 }
@@ -181,7 +172,7 @@ TEST(PsDiscImport, WrongDiscsAndTheUnfilledTableAreRefused) {
         SCOPED_TRACE(c.name);
         write_file(dir / "disc.iso", c.image);
         disc::Progress progress;
-        EXPECT_EQ(sentence([&] { import(dir / "disc.iso", dir / "data" / "ps1-imra", progress); }), c.expected);
+        EXPECT_EQ(failure_of([&] { import(dir / "disc.iso", dir / "data" / "ps1-imra", progress); }), c.expected);
         EXPECT_FALSE(fs::exists(dir / "data" / "ps1-imra"));
     }
 
@@ -190,7 +181,7 @@ TEST(PsDiscImport, WrongDiscsAndTheUnfilledTableAreRefused) {
     const ps_disc::ShipTable unfilled{};
     write_file(dir / "game.iso", fixtures::ps_iso());
     disc::Progress progress;
-    EXPECT_EQ(sentence([&] { import(dir / "game.iso", dir / "data" / "ps1-imra", progress, 7, unfilled); }),
+    EXPECT_EQ(failure_of([&] { import(dir / "game.iso", dir / "data" / "ps1-imra", progress, 7, unfilled); }),
               "The extracted Imra files did not match the supported disc.");
     EXPECT_FALSE(fs::exists(dir / "data" / "ps1-imra"));
     EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
@@ -198,7 +189,7 @@ TEST(PsDiscImport, WrongDiscsAndTheUnfilledTableAreRefused) {
     write_file(dir / "bad-texture.iso", fixtures::iso_image({{"K_04/VEMO_06.PK", fixtures::ps_donor(1)},
                                                              {"BIN/RW.BIN", fixtures::ps_donor(2)},
                                                              {"MOLA/PICDIR/MNU_P.BIN", wrong_texture}}));
-    EXPECT_EQ(sentence([&] { import(dir / "bad-texture.iso", dir / "data" / "ps1-imra", progress, 7, unfilled); }),
+    EXPECT_EQ(failure_of([&] { import(dir / "bad-texture.iso", dir / "data" / "ps1-imra", progress, 7, unfilled); }),
               "Unexpected PS1 texture encoding.");
 }
 
@@ -315,7 +306,7 @@ TEST(PsDiscImport, AFileThatCannotBeFlushedLeavesTheEarlierShipFolder) {
         const char* what;
         const char* failing;
         const char* cancelling;
-        const char* sentence;
+        const char* expected;
     };
     const Case cases[] = {
         {"the first file cannot be flushed", "imra.bin", "",
@@ -342,11 +333,11 @@ TEST(PsDiscImport, AFileThatCannotBeFlushedLeavesTheEarlierShipFolder) {
             recording.progress = &progress;
             recording.failing = c.failing;
             recording.cancelling = c.cancelling;
-            EXPECT_EQ(sentence([&] {
+            EXPECT_EQ(failure_of([&] {
                           ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, progress,
                                                   [] { return 5u; }, recording.commit);
                       }),
-                      c.sentence);
+                      c.expected);
             for (const std::string& call : recording.calls) EXPECT_NE(call.rfind("move ", 0), 0u) << call;
             EXPECT_EQ(fs::exists(destination), earlier);
             EXPECT_EQ(snapshot(destination), before);

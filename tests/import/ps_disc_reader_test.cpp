@@ -14,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using ps_disc::detail::Image;
+using testing_support::failure_of;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -23,17 +24,6 @@ const std::string wrong_disc = "Choose Brannoch: Imrasortie for PlayStation (Jap
 const std::string incomplete = "Incomplete PlayStation data track. Choose the full ISO or BIN/CUE.";
 const std::string no_track = "Choose the PS1 ISO, or the CUE that names the first data track.";
 const std::vector<std::string> rw_bin{"BIN", "RW.BIN"};
-
-// The sentence a call throws, or "" when it returns.
-template <typename F>
-std::string sentence(F&& call) {
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
-}
 
 std::vector<unsigned char> donor2(Image& image) {
     const auto& row = ps_disc::ship_table.donors[1];
@@ -135,17 +125,17 @@ TEST(PsDiscReader, SheetRefusalsGiveTheirSentences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(dir / "game.cue", c.sheet);
-        EXPECT_EQ(sentence([&] { ps_disc::detail::data_track(dir / "game.cue"); }), c.expected);
+        EXPECT_EQ(failure_of([&] { ps_disc::detail::data_track(dir / "game.cue"); }), c.expected);
     }
 
     // Huge but representable minutes are a position, read as one: past the end.
     write_file(dir / "far.cue", file + track + "    INDEX 01 1000000:00:00\n");
     EXPECT_EQ(ps_disc::detail::data_track(dir / "far.cue").start, 4500000000);
-    EXPECT_EQ(sentence([&] { Image image(ps_disc::detail::data_track(dir / "far.cue")); }), incomplete);
+    EXPECT_EQ(failure_of([&] { Image image(ps_disc::detail::data_track(dir / "far.cue")); }), incomplete);
 
-    EXPECT_EQ(sentence([&] { ps_disc::detail::data_track(dir / "missing.iso"); }),
+    EXPECT_EQ(failure_of([&] { ps_disc::detail::data_track(dir / "missing.iso"); }),
               "Choose a PS1 ISO, CUE or data BIN file.");
-    EXPECT_EQ(sentence([&] { ps_disc::detail::data_track(dir.path()); }), "Choose a PS1 ISO, CUE or data BIN file.");
+    EXPECT_EQ(failure_of([&] { ps_disc::detail::data_track(dir.path()); }), "Choose a PS1 ISO, CUE or data BIN file.");
 }
 
 TEST(PsDiscReader, SheetsUpToOneMebibyteAreRead) {
@@ -157,7 +147,7 @@ TEST(PsDiscReader, SheetsUpToOneMebibyteAreRead) {
     write_file(dir / "full.cue", sheet);
     EXPECT_EQ(ps_disc::detail::data_track(dir / "full.cue").file, dir / "Game.bin");
     write_file(dir / "over.cue", sheet + "\n");
-    EXPECT_EQ(sentence([&] { ps_disc::detail::data_track(dir / "over.cue"); }),
+    EXPECT_EQ(failure_of([&] { ps_disc::detail::data_track(dir / "over.cue"); }),
               "Choose a PlayStation CUE sheet or disc image.");
 }
 
@@ -204,7 +194,7 @@ TEST(PsDiscReader, DirectoryWalkFindsNestedFilesAndRefusesBadRecords) {
         };
         for (const auto& [name, call] : refusals) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(sentence(call), wrong_disc);
+            EXPECT_EQ(failure_of(call), wrong_disc);
         }
     }
 
@@ -230,7 +220,7 @@ TEST(PsDiscReader, DirectoryWalkFindsNestedFilesAndRefusesBadRecords) {
         std::string damaged = iso;
         damaged.replace(d.at, d.replacement.size(), d.replacement);
         write_file(dir / "damaged.iso", damaged);
-        EXPECT_EQ(sentence([&] {
+        EXPECT_EQ(failure_of([&] {
                       Image image(ps_disc::detail::data_track(dir / "damaged.iso"));
                       donor2(image);
                   }),
@@ -239,9 +229,9 @@ TEST(PsDiscReader, DirectoryWalkFindsNestedFilesAndRefusesBadRecords) {
 
     // Shorter than 17 sectors of the first layout; a file cut inside a donor.
     write_file(dir / "short.iso", iso.substr(0, 34815));
-    EXPECT_EQ(sentence([&] { Image image(ps_disc::detail::data_track(dir / "short.iso")); }), incomplete);
+    EXPECT_EQ(failure_of([&] { Image image(ps_disc::detail::data_track(dir / "short.iso")); }), incomplete);
     write_file(dir / "cut.iso", iso.substr(0, iso.size() - 2048 * 20));
-    EXPECT_EQ(sentence([&] {
+    EXPECT_EQ(failure_of([&] {
                   Image image(ps_disc::detail::data_track(dir / "cut.iso"));
                   const auto& row = ps_disc::ship_table.donors[2];
                   image.donor({"MOLA", "PICDIR", "MNU_P.BIN"}, static_cast<std::uint32_t>(row.size), row.sha1);

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,9 +16,12 @@
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
 #include "import/staging.h"
+#include "support/recording_commit.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using testing_support::eventually;
+using testing_support::FlushTrouble;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -417,16 +419,6 @@ TEST(SaturnImport, UnfilledTableAcceptsNothing) {
     }
 }
 
-// Waits up to 20 s for `ready`; false when it never came.
-bool eventually(const std::function<bool()>& ready) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // A power cut may keep any prefix of the writes: the tracks' bytes must be on
 // the disk before their names replace the installed ones, and the new names
 // before the import returns and the caller writes its marker. The tracks are
@@ -436,33 +428,16 @@ TEST(SaturnImport, TracksAreFlushedBehindTheCopyBeforeTheMovesAndTheFoldersBefor
     TempDir dir;
     fixtures::write_saturn_tracks(dir / "rip");
     fixtures::install_saturn_disc(dir / "data" / "disc");
-    std::mutex mutex;
-    std::vector<std::string> calls;
-    const auto record = [&](std::string call) {
-        const std::lock_guard lock(mutex);
-        calls.push_back(std::move(call));
-    };
     disc::Progress progress;
     bool first = true;
     bool copy_went_on = false;
-    const auto& real = disc::detail::system_commit();
-    const disc::detail::Commit recording{
-        [&](const fs::path& file) {
-            if (std::exchange(first, false)) copy_went_on = eventually([&] { return progress.step.load() == 52; });
-            record("flush " + file.filename().string());
-            return real.flush_file(file);
-        },
-        [&](const fs::path& folder) {
-            record("flush folder " + folder.filename().string());
-            return real.flush_folder(folder);
-        },
-        [&](const fs::path& from, const fs::path& to) {
-            record("move " + from.filename().string() + " to " + to.parent_path().filename().string());
-            real.move(from, to);
-        },
+    testing_support::RecordingCommit recording;
+    recording.before_flush = [&](const fs::path&) {
+        if (std::exchange(first, false)) copy_went_on = eventually([&] { return progress.step.load() == 52; });
     };
     disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress, recording);
-    record("marker");  // what the import flow does once the import has returned
+    recording.record("marker");  // what the import flow does once the import has returned
+    std::vector<std::string> calls = recording.calls();
     expect_installed_disc(dir / "data" / "disc");
     EXPECT_TRUE(copy_went_on) << "the copy waited for a flush";
 
@@ -489,14 +464,14 @@ TEST(SaturnImport, FlushFailureOrCancelLeavesTheOldDisc) {
     struct Case {
         const char* what;
         const char* file;  // the file whose flush goes wrong
-        enum { fails, throws, cancels } how;
+        FlushTrouble how;
         std::string message;
     } cases[] = {
-        {"a track cannot be flushed", "track30.bin", Case::fails, not_saved},
-        {"the first track cannot be flushed", "track01.bin", Case::fails, not_saved},
-        {"the sheet cannot be flushed", "game.cue", Case::fails, not_saved},
-        {"the flush throws", "track07.bin", Case::throws, "no flushing today"},
-        {"cancelled while the sheet is flushed", "game.cue", Case::cancels, "Import cancelled."},
+        {"a track cannot be flushed", "track30.bin", FlushTrouble::fails, not_saved},
+        {"the first track cannot be flushed", "track01.bin", FlushTrouble::fails, not_saved},
+        {"the sheet cannot be flushed", "game.cue", FlushTrouble::fails, not_saved},
+        {"the flush throws", "track07.bin", FlushTrouble::throws, "no flushing today"},
+        {"cancelled while the sheet is flushed", "game.cue", FlushTrouble::cancels, "Import cancelled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -505,27 +480,16 @@ TEST(SaturnImport, FlushFailureOrCancelLeavesTheOldDisc) {
         fs::create_directories(dir / "data" / "disc");
         write_file(dir / "data" / "disc" / "track01.bin", "old track");
         disc::Progress progress;
-        const auto& real = disc::detail::system_commit();
-        std::atomic<int> moves{0};
-        const disc::detail::Commit failing{
-            [&](const fs::path& file) {
-                if (file.filename() != c.file) return real.flush_file(file);
-                if (c.how == Case::throws) throw std::runtime_error("no flushing today");
-                if (c.how == Case::cancels) progress.cancel.store(true);
-                return c.how == Case::cancels;
-            },
-            real.flush_folder,
-            [&](const fs::path& from, const fs::path& to) {
-                ++moves;
-                real.move(from, to);
-            },
-        };
+        testing_support::RecordingCommit failing;
+        failing.trouble_at(c.file, c.how, progress);
         EXPECT_EQ(testing_support::failure_of([&] {
                       disc::detail::import(dir / "rip", dir / "data" / "disc", disc::detail::tracks(), progress,
                                            failing);
                   }),
                   c.message);
-        EXPECT_EQ(moves.load(), 0);
+        const auto calls = failing.calls();
+        const auto is_move = [](const std::string& call) { return call.starts_with("move "); };
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), is_move), 0);
         EXPECT_EQ(read_file(dir / "data" / "disc" / "track01.bin"), "old track");
         EXPECT_TRUE(staging_left(dir / "data").empty());
     }

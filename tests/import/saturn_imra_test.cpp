@@ -12,26 +12,19 @@
 #include "import/file_sync.h"
 #include "import/ps_disc.h"
 #include "import/saturn_imra.h"
+#include "support/recording_commit.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using testing_support::failure_of;
 using testing_support::read_file;
+using testing_support::RecordingCommit;
 using testing_support::TempDir;
 using testing_support::write_file;
 
 namespace {
 
 const std::vector<std::string> outputs{"imra.iso", "tables.txt", "game.cue"};
-
-template <typename F>
-std::string sentence(F&& call) {
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // A data folder with the synthetic Saturn disc and the extra ship installed.
 void install(const fs::path& data) {
@@ -181,11 +174,11 @@ TEST(SaturnImraImage, RebuildsOnlyWhenTheSetIsIncompleteOrItsInputsChanged) {
 TEST(SaturnImraImage, RefusalsLeaveNoStagingAndAnEarlierSetIntact) {
     TempDir data;
     // Nothing installed: no folder is made.
-    EXPECT_EQ(sentence([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
+    EXPECT_EQ(failure_of([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
     EXPECT_FALSE(fs::exists(data / "saturn-imra"));
     install(data.path());
     fs::remove(data / "ps1-imra" / "imra-web.bin");
-    EXPECT_EQ(sentence([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
+    EXPECT_EQ(failure_of([&] { prepare(data.path()); }), "Missing Saturn disc or Imra ship files.");
     EXPECT_FALSE(fs::exists(data / "saturn-imra"));
     install(data.path());
 
@@ -196,21 +189,21 @@ TEST(SaturnImraImage, RefusalsLeaveNoStagingAndAnEarlierSetIntact) {
 
     // The staging folder's number is taken: one try only.
     write_file(out / "9" / "keep", "someone else's");
-    EXPECT_EQ(sentence([&] { prepare(data.path(), 9); }), "Could not stage the Saturn ship.");
+    EXPECT_EQ(failure_of([&] { prepare(data.path(), 9); }), "Could not stage the Saturn ship.");
     EXPECT_EQ(read_file(out / "9" / "keep"), "someone else's");
     fs::remove_all(out / "9");
 
     // A cancel seen while the track is copied.
     disc::Progress cancelled;
     cancelled.cancel = true;
-    EXPECT_EQ(sentence([&] { imra::detail::prepare_saturn(data.path(), cancelled, [] { return 10u; }); }),
+    EXPECT_EQ(failure_of([&] { imra::detail::prepare_saturn(data.path(), cancelled, [] { return 10u; }); }),
               "Import cancelled.");
 
     // "imra.bin" shrinks after it was proven and before it is read: the
     // patches are never taken from past its end.
     const std::string ship = read_file(data / "ps1-imra" / "imra.bin");
     disc::Progress progress;
-    EXPECT_EQ(sentence([&] {
+    EXPECT_EQ(failure_of([&] {
                   imra::detail::prepare_saturn(data.path(), progress, [&] {
                       write_file(data / "ps1-imra" / "imra.bin", ship.substr(0, 128029));
                       return 11u;
@@ -227,30 +220,9 @@ TEST(SaturnImraImage, ATrackShorterThanTheLastPatchIsRefused) {
     // The last patch ends at byte 6,366,848 of the image: 3,109 sectors.
     EXPECT_EQ(imra::detail::image_size(3109 * 2352), 3109u * 2048);
     EXPECT_EQ(imra::detail::image_size(3109 * 2352 + 2351), 3109u * 2048) << "a partial sector is dropped";
-    EXPECT_EQ(sentence([] { imra::detail::image_size(3109 * 2352 - 1); }), "Cannot copy the Saturn data track.");
-    EXPECT_EQ(sentence([] { imra::detail::image_size(7 * 2352); }), "Cannot copy the Saturn data track.");
+    EXPECT_EQ(failure_of([] { imra::detail::image_size(3109 * 2352 - 1); }), "Cannot copy the Saturn data track.");
+    EXPECT_EQ(failure_of([] { imra::detail::image_size(7 * 2352); }), "Cannot copy the Saturn data track.");
 }
-
-// The steps by which a finished set replaces the installed one, recorded in
-// order; `failing` names a file whose flush fails.
-struct RecordedCommit {
-    std::vector<std::string> calls;
-    std::string failing;
-    disc::Commit commit{
-        [this](const fs::path& file) {
-            calls.push_back("flush " + file.filename().string());
-            return file.filename() != failing && disc::system_commit().flush_file(file);
-        },
-        [this](const fs::path& folder) {
-            calls.push_back("flush folder " + folder.filename().string());
-            return disc::system_commit().flush_folder(folder);
-        },
-        [this](const fs::path& from, const fs::path& to) {
-            calls.push_back("move " + from.filename().string() + " to " + to.parent_path().filename().string());
-            disc::system_commit().move(from, to);
-        },
-    };
-};
 
 // A power cut may keep any prefix of the writes: every file's bytes must be
 // on the disk before the names that the up-to-date test trusts replace the
@@ -259,11 +231,11 @@ TEST(SaturnImraImage, FilesAreFlushedBeforeTheyAreMovedAndTheFoldersBeforeTheRet
     TempDir root;
     const fs::path data = root / "data";
     install(data);
-    RecordedCommit recording;
+    RecordingCommit recording;
     disc::Progress progress;
     const auto number = [] { return 5u; };
-    imra::detail::prepare_saturn(data, progress, number, recording.commit);
-    recording.calls.push_back("return");  // the launch starts the game from here on
+    imra::detail::prepare_saturn(data, progress, number, recording);
+    recording.record("return");  // the launch starts the game from here on
 
     const std::vector<std::string> expected{
         "flush imra.iso",
@@ -278,13 +250,13 @@ TEST(SaturnImraImage, FilesAreFlushedBeforeTheyAreMovedAndTheFoldersBeforeTheRet
         "flush folder data",
         "return",
     };
-    EXPECT_EQ(recording.calls, expected);
+    EXPECT_EQ(recording.calls(), expected);
     EXPECT_EQ(entries(data / "saturn-imra"), 4u);
 
     // A current set is left alone: nothing is flushed or moved again.
-    RecordedCommit again;
-    imra::detail::prepare_saturn(data, progress, number, again.commit);
-    EXPECT_TRUE(again.calls.empty());
+    RecordingCommit again;
+    imra::detail::prepare_saturn(data, progress, number, again);
+    EXPECT_TRUE(again.calls().empty());
 }
 
 TEST(SaturnImraImage, AFileThatCannotBeFlushedLeavesTheEarlierSetAndStartsNothing) {
@@ -305,13 +277,13 @@ TEST(SaturnImraImage, AFileThatCannotBeFlushedLeavesTheEarlierSetAndStartsNothin
     fs::remove(out / "inputs.txt");  // the set is out of date: the next call rebuilds it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        RecordedCommit recording;
+        RecordingCommit recording;
         recording.failing = c.file;
         disc::Progress progress;
         const auto number = [] { return 7u; };
-        EXPECT_EQ(sentence([&] { imra::detail::prepare_saturn(data.path(), progress, number, recording.commit); }),
+        EXPECT_EQ(failure_of([&] { imra::detail::prepare_saturn(data.path(), progress, number, recording); }),
                   c.sentence);
-        for (const std::string& call : recording.calls) EXPECT_NE(call.rfind("move ", 0), 0u) << call;
+        for (const std::string& call : recording.calls()) EXPECT_NE(call.rfind("move ", 0), 0u) << call;
         EXPECT_EQ(read_file(out / "tables.txt"), line);
         EXPECT_FALSE(fs::exists(out / "inputs.txt"));
         EXPECT_EQ(entries(out), 3u) << "no staging folder stays";

@@ -18,6 +18,7 @@
 #include "shell/wizard.h"
 #include "support/drawn_text.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
 using testing_support::write_file;
+using testing_support::stored;
 
 constexpr const char* capture_notice = "Press the new input. Back / Select or Esc cancels.";
 // Rows without installed data: Up, Down, Left, Right, Shot, Bomb, Radar, Start, then the shortcuts.
@@ -67,7 +69,7 @@ std::int16_t trigger_raw(int value) {
 void set_trigger(PageHarness& ui, SDL_GamepadAxis axis, int value) {
     ui.set_gamepad_axis(axis, trigger_raw(value));
     ui.frame();
-    SDL_Gamepad* pad = ui.wizard().pads.at(ui.wizard().current_pad);
+    SDL_Gamepad* pad = ui.wizard().pads.at(ui.wizard().current_pad).get();
     ASSERT_EQ(SDL_GetGamepadAxis(pad, axis), value);
 }
 
@@ -88,10 +90,6 @@ void click_cell(PageHarness& ui, int row, bool pad) {
     const DrawnItem item = cell(ui, row, pad);
     ui.click_at(item.rect.centre_x(), item.rect.centre_y());
     ui.frame();  // the click came after the cell was drawn
-}
-
-std::string stored(const PageHarness& ui, const std::string& section, const std::string& key) {
-    return setup::Preferences(ui.data_folder() / "settings.ini").get(section, key, "<absent>");
 }
 
 void key_event(PageHarness& ui, SDL_Scancode scancode, SDL_Keymod mod = SDL_KMOD_NONE, bool repeat = false) {

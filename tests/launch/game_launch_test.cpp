@@ -13,24 +13,17 @@
 #include "launch/standin_harness.h"
 #include "online/replay_file.h"
 #include "shell/utf8_text.h"
+#include "support/game_wait.h"
 
 namespace {
 
 using setup::Game;
 using setup::Page;
 using testing_support::read_file;
+using testing_support::wait_for_exit;
 using testing_support::write_file;
 
 std::string text(const std::filesystem::path& path) { return setup::utf8(path); }
-
-bool wait_for_process(setup::GameProcess& process, int& code) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!process.ended(code)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 class GameLaunch : public standin::Fixture {
 protected:
@@ -142,7 +135,7 @@ TEST_F(GameLaunch, EachCallerGivesTheGameItsCommandLineEnvironmentAndLog) {
              int code = -1;
              EXPECT_TRUE(started.process) << started.error;
              if (started.process) {
-                 EXPECT_TRUE(wait_for_process(*started.process, code));
+                 EXPECT_TRUE(wait_for_exit(*started.process, code));
              }
              return Started{started.toast_file, started.replay};
          },
@@ -398,7 +391,7 @@ TEST_F(GameLaunch, ThePatchLineFollowsCheatWithoutItsLineEnd) {
     const auto result = setup::start_game(r);
     ASSERT_TRUE(result.process) << result.error;
     int code = -1;
-    ASSERT_TRUE(wait_for_process(*result.process, code));
+    ASSERT_TRUE(wait_for_exit(*result.process, code));
     EXPECT_EQ(report().args, (std::vector<std::string>{text(standin::saturn_program()), "--cue", "saturn-imra/game.cue",
                                                        "--ship-library", "ps1-imra", "--settings", "settings.ini",
                                                        "--save", "saturn-imra.bup", "--play-replay",
@@ -411,7 +404,7 @@ TEST_F(GameLaunch, ThePatchLineFollowsCheatWithoutItsLineEnd) {
     arcade.record = true;
     const auto second = setup::start_game(arcade);
     ASSERT_TRUE(second.process) << second.error;
-    ASSERT_TRUE(wait_for_process(*second.process, code));
+    ASSERT_TRUE(wait_for_exit(*second.process, code));
     const auto args = report().args;
     EXPECT_EQ(std::vector<std::string>(args.begin() + 8, args.end()),
               (std::vector<std::string>{"stv-imra.eep", "--record-replay", text(data / "rec.vkr"), "--unified-arcade",

@@ -11,6 +11,7 @@
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
 using testing_support::write_file;
-
-HarnessOptions with_settings(std::string settings) {
-    HarnessOptions options;
-    options.prepare = [settings](const fs::path& data) {
-        write_file(data / "settings.ini",
-                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n" + settings);
-    };
-    return options;
-}
+using testing_support::with_settings;
 
 // The Game page with the given editions' data counted as installed.
 void open_game(PageHarness& ui, bool arcade, bool saturn) {
@@ -41,9 +34,7 @@ void open_game(PageHarness& ui, bool arcade, bool saturn) {
     ui.frame(2);
 }
 
-std::string stored(const PageHarness& ui, const char* key) {
-    return setup::Preferences(ui.data_folder() / "settings.ini").get("game", key, "<absent>");
-}
+std::string stored(const PageHarness& ui, const char* key) { return testing_support::stored(ui, "game", key); }
 
 // Clicks a radio choice and tells whether "settings.ini" stayed as it was:
 // the choice already shown as current writes nothing.

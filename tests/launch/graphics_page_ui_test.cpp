@@ -14,68 +14,46 @@
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
-using testing_support::HarnessOptions;
+using testing_support::open_combo;
 using testing_support::PageHarness;
 using testing_support::read_file;
 using testing_support::write_file;
+using testing_support::stored;
+using testing_support::with_settings;
 
-const std::string online_defaults = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
-
-HarnessOptions with_files(std::string settings, std::string launcher = "") {
-    HarnessOptions options;
-    options.prepare = [settings, launcher](const fs::path& data) {
-        write_file(data / "settings.ini", online_defaults + settings);
-        if (!launcher.empty()) write_file(data / "launcher.ini", launcher);
-    };
-    return options;
-}
-
-void open_graphics(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::graphics);
-    ui.frame(2);
-}
-
-std::string stored(const PageHarness& ui, const char* file, const char* section, const char* key) {
-    return setup::Preferences(ui.data_folder() / file).get(section, key, "<absent>");
-}
-
-// Opens a combo by its id and runs the passes that show its list.
-void open_combo(PageHarness& ui, const char* id) {
-    ASSERT_TRUE(ui.click(id)) << ui.describe();
-    ui.frame(2);
-}
+void open_graphics(PageHarness& ui) { testing_support::open_page(ui, Page::graphics); }
 
 TEST(GraphicsPageUi, LeavingWritesEveryChoiceAndTheInputDelayOnlyWhenTicked) {
-    PageHarness ui(with_files("[display]\nvsync = adaptive\nexclusive_fullscreen = true\n"));
+    PageHarness ui(with_settings("[display]\nvsync = adaptive\nexclusive_fullscreen = true\n"));
     ui.wizard().saturn_installed = true;  // the input-delay row shows with an edition
     open_graphics(ui);
     ASSERT_TRUE(ui.click("Files")) << ui.describe();
     EXPECT_EQ(ui.wizard().page, Page::files);
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "vsync"), "adaptive");
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "crt_filter"), "off");
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "reflex"), "off");
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "picture_scale"), "tv");
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "fullscreen"), "false");
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "exclusive_fullscreen"), "true") << "windowed leaves it";
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "reduce_input_delay"), "<absent>") << "untouched";
+    EXPECT_EQ(stored(ui, "display", "vsync", "settings.ini"), "adaptive");
+    EXPECT_EQ(stored(ui, "display", "crt_filter", "settings.ini"), "off");
+    EXPECT_EQ(stored(ui, "display", "reflex", "settings.ini"), "off");
+    EXPECT_EQ(stored(ui, "display", "picture_scale", "settings.ini"), "tv");
+    EXPECT_EQ(stored(ui, "display", "fullscreen", "settings.ini"), "false");
+    EXPECT_EQ(stored(ui, "display", "exclusive_fullscreen", "settings.ini"), "true") << "windowed leaves it";
+    EXPECT_EQ(stored(ui, "display", "reduce_input_delay", "settings.ini"), "<absent>") << "untouched";
 
     ui.wizard().show_page(Page::graphics);
     ui.frame(2);
     ASSERT_TRUE(ui.click("Reduce input delay")) << ui.describe();
     EXPECT_TRUE(ui.wizard().reduce_input_delay_dirty);
     ASSERT_TRUE(ui.click("Files"));
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "reduce_input_delay"), "false");
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "preview_sprites"), "false");
+    EXPECT_EQ(stored(ui, "display", "reduce_input_delay", "settings.ini"), "false");
+    EXPECT_EQ(stored(ui, "display", "preview_sprites", "settings.ini"), "false");
 }
 
 TEST(GraphicsPageUi, ARefusedSaveKeepsThePageWithItsReasonUntilTheFileCanBeWritten) {
-    PageHarness ui(with_files(""));
+    PageHarness ui(with_settings(""));
     open_graphics(ui);
     ASSERT_TRUE(ui.click("Square Pixels (Fit)")) << ui.describe();
     fs::remove(ui.data_folder() / "settings.ini");
@@ -87,11 +65,11 @@ TEST(GraphicsPageUi, ARefusedSaveKeepsThePageWithItsReasonUntilTheFileCanBeWritt
     fs::remove(ui.data_folder() / "settings.ini");
     ASSERT_TRUE(ui.click("Files"));
     EXPECT_EQ(ui.wizard().page, Page::files);
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "picture_scale"), "square-fit");
+    EXPECT_EQ(stored(ui, "display", "picture_scale", "settings.ini"), "square-fit");
 }
 
 TEST(GraphicsPageUi, TvFilterRowFollowsTheMenuOrder) {
-    PageHarness ui(with_files("[display]\ncrt_filter = royale\n"));
+    PageHarness ui(with_settings("[display]\ncrt_filter = royale\n"));
     open_graphics(ui);
     EXPECT_EQ(ui.wizard().crt_filter, 2);
     ASSERT_TRUE(ui.click("Lottes")) << ui.describe();
@@ -99,11 +77,11 @@ TEST(GraphicsPageUi, TvFilterRowFollowsTheMenuOrder) {
     ASSERT_TRUE(ui.click("PVM"));
     EXPECT_EQ(ui.wizard().crt_filter, 4);
     ASSERT_TRUE(ui.click("Files"));
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "crt_filter"), "pvm");
+    EXPECT_EQ(stored(ui, "display", "crt_filter", "settings.ini"), "pvm");
 }
 
 TEST(GraphicsPageUi, WindowSizeListMarksTheCurrentChoiceAndDisablesSizesThatDoNotFit) {
-    PageHarness ui(with_files(""));
+    PageHarness ui(with_settings(""));
     open_graphics(ui);
     open_combo(ui, "##game-window-size");
     const auto three = ui.find("3x (960x720)");
@@ -132,7 +110,7 @@ TEST(GraphicsPageUi, WindowSizeListMarksTheCurrentChoiceAndDisablesSizesThatDoNo
 }
 
 TEST(GraphicsPageUi, ChoosingWindowSizesStoresOnlyAChange) {
-    PageHarness ui(with_files("[display]\nwindow_size = custom:1280x960\nscale = 2\n"));
+    PageHarness ui(with_settings("[display]\nwindow_size = custom:1280x960\nscale = 2\n"));
     open_graphics(ui);
     open_combo(ui, "##game-window-size");
     const auto custom = ui.find("Custom (1280x960)");
@@ -142,15 +120,15 @@ TEST(GraphicsPageUi, ChoosingWindowSizesStoresOnlyAChange) {
     ASSERT_TRUE(ui.click("Custom (1280x960)"));
     EXPECT_EQ(read_file(ui.data_folder() / "settings.ini"), before) << "the custom size stays stored";
 
-    write_file(ui.data_folder() / "settings.ini", online_defaults + "[display]\nwindow_size = 4x\n");
+    write_file(ui.data_folder() / "settings.ini", testing_support::online_defaults + "[display]\nwindow_size = 4x\n");
     ui.wizard().show_page(Page::graphics);
     ui.frame(2);
     open_combo(ui, "##game-window-size");
     ASSERT_TRUE(ui.click("Custom")) << ui.describe();
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "window_size"), "custom");
+    EXPECT_EQ(stored(ui, "display", "window_size", "settings.ini"), "custom");
     open_combo(ui, "##game-window-size");
     ASSERT_TRUE(ui.click("2x (640x480)")) << ui.describe();
-    EXPECT_EQ(stored(ui, "settings.ini", "display", "window_size"), "2x");
+    EXPECT_EQ(stored(ui, "display", "window_size", "settings.ini"), "2x");
     const std::string now = read_file(ui.data_folder() / "settings.ini");
     open_combo(ui, "##game-window-size");
     ASSERT_TRUE(ui.click("2x (640x480)"));
@@ -161,7 +139,7 @@ std::uint64_t fake_now = 0;
 std::uint64_t fake_ticks() { return fake_now; }
 
 TEST(GraphicsPageUi, FullscreenSizesAreReadAgainAfterASecondOrOnAnotherDisplay) {
-    PageHarness ui(with_files("[display]\nfullscreen = true\n"));
+    PageHarness ui(with_settings("[display]\nfullscreen = true\n"));
     auto& w = ui.wizard();
     w.ticks = &fake_ticks;
     fake_now = 5000;
@@ -188,7 +166,7 @@ TEST(GraphicsPageUi, FullscreenSizesAreReadAgainAfterASecondOrOnAnotherDisplay) 
 }
 
 TEST(GraphicsPageUi, AMissingSavedFullscreenSizeShowsNativeAndChoosingNativeStoresIt) {
-    PageHarness ui(with_files("[display]\nfullscreen = true\n", "[display]\noutput_resolution = 2560x1440\n"));
+    PageHarness ui(with_settings("[display]\nfullscreen = true\n", "[display]\noutput_resolution = 2560x1440\n"));
     open_graphics(ui);
     EXPECT_EQ(ui.wizard().output_resolution, (vosca_output::ModeSize{2560, 1440}));
     open_combo(ui, "##output-resolution");
@@ -196,7 +174,7 @@ TEST(GraphicsPageUi, AMissingSavedFullscreenSizeShowsNativeAndChoosingNativeStor
     ASSERT_TRUE(native) << ui.describe();
     EXPECT_TRUE(native->focused);
     ASSERT_TRUE(ui.click("Native"));
-    EXPECT_EQ(stored(ui, "launcher.ini", "display", "output_resolution"), "native");
+    EXPECT_EQ(stored(ui, "display", "output_resolution", "launcher.ini"), "native");
     EXPECT_EQ(ui.wizard().output_resolution, (vosca_output::ModeSize{0, 0}));
 
     const std::string before = read_file(ui.data_folder() / "launcher.ini");
@@ -206,7 +184,7 @@ TEST(GraphicsPageUi, AMissingSavedFullscreenSizeShowsNativeAndChoosingNativeStor
 }
 
 TEST(GraphicsPageUi, RendererIsWrittenAtOnceAndAFailedWriteKeepsTheOldChoice) {
-    PageHarness ui(with_files(""));
+    PageHarness ui(with_settings(""));
     open_graphics(ui);
     fs::create_directory(ui.data_folder() / "launcher.ini");
     ASSERT_TRUE(ui.click("OpenGL")) << ui.describe();
@@ -217,11 +195,11 @@ TEST(GraphicsPageUi, RendererIsWrittenAtOnceAndAFailedWriteKeepsTheOldChoice) {
     ASSERT_TRUE(ui.click("OpenGL"));
     EXPECT_TRUE(ui.wizard().error_text.empty());
     EXPECT_EQ(ui.wizard().renderer, 2);
-    EXPECT_EQ(stored(ui, "launcher.ini", "display", "renderer"), "opengl");
+    EXPECT_EQ(stored(ui, "display", "renderer", "launcher.ini"), "opengl");
 }
 
 TEST(GraphicsPageUi, InputDelayRowNeedsAnInstalledEdition) {
-    PageHarness ui(with_files(""));
+    PageHarness ui(with_settings(""));
     open_graphics(ui);
     ASSERT_TRUE(ui.find("Adaptive")) << "the page is drawn: " << ui.describe();
     EXPECT_FALSE(ui.find("Reduce input delay"));

@@ -11,40 +11,21 @@
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
-using testing_support::HarnessOptions;
+using testing_support::online_defaults;
+using testing_support::open_combo;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
+using testing_support::with_settings;
 
-const std::string online_defaults = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
+void open_hud(PageHarness& ui) { testing_support::open_page(ui, Page::hud); }
 
-HarnessOptions with_settings(std::string settings) {
-    HarnessOptions options;
-    options.prepare = [settings](const fs::path& data) {
-        write_file(data / "settings.ini", online_defaults + settings);
-    };
-    return options;
-}
-
-void open_hud(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::hud);
-    ui.frame(2);
-}
-
-std::string stored(const PageHarness& ui, const char* key) {
-    return setup::Preferences(ui.data_folder() / "settings.ini").get("display", key, "<absent>");
-}
-
-void open_combo(PageHarness& ui, const char* id) {
-    ASSERT_TRUE(ui.click(id)) << ui.describe();
-    ui.frame(2);
-}
+std::string stored(const PageHarness& ui, const char* key) { return testing_support::stored(ui, "display", key); }
 
 bool tooltip_shown(const PageHarness& ui) {
     for (const auto& item : ui.items()) {

@@ -6,45 +6,23 @@
 #include <SDL3/SDL.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
-#include "fixtures/saturn_disc.h"
 #include "launch/page_layouts.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::Game;
 using setup::Page;
-using testing_support::DrawnItem;
-using testing_support::HarnessOptions;
+using testing_support::online_defaults;
+using testing_support::page_content;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
-
-// The online keys are set, so the first start writes no defaults of its own.
-constexpr const char* online_keys = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
-
-// A launcher with the synthetic Saturn disc installed, on the Play page.
-HarnessOptions saturn_installed(const std::string& settings = online_keys) {
-    HarnessOptions options;
-    options.prepare = [settings](const fs::path& data) {
-        fixtures::install_saturn_disc(data / "disc");
-        write_file(data / "settings.ini", settings);
-    };
-    return options;
-}
-
-// The page's scrolling child: its rectangle is the page's content region.
-std::optional<DrawnItem> content(const PageHarness& ui) {
-    for (const DrawnItem& item : ui.items()) {
-        if (item.window && item.label.starts_with("###setup/content")) return item;
-    }
-    return std::nullopt;
-}
+using testing_support::with_saturn_disc;
 
 void resize(PageHarness& ui, int width, int height) {
     SDL_SetWindowMinimumSize(ui.window(), 100, 100);
@@ -53,10 +31,10 @@ void resize(PageHarness& ui, int width, int height) {
 }
 
 TEST(PlayPageUi, TallRegionHasTheHeadingAndButtonsThatGrowWithIt) {
-    PageHarness ui(saturn_installed());
+    PageHarness ui(with_saturn_disc());
     ui.frame(2);
     ASSERT_EQ(ui.wizard().page, Page::ready);
-    const auto region = content(ui);
+    const auto region = page_content(ui);
     ASSERT_TRUE(region) << ui.describe();
     ASSERT_GE(region->rect.h, 300.0f) << "the launcher's own window size gives the tall layout";
     const auto layout = setup::play_layout(setup::PlayMetrics{region->rect.w, region->rect.h, 0, 0, 0, 0});
@@ -76,9 +54,9 @@ TEST(PlayPageUi, TallRegionHasTheHeadingAndButtonsThatGrowWithIt) {
 }
 
 TEST(PlayPageUi, LowRegionUsesTheSmallestSizesWithoutHeading) {
-    PageHarness ui(saturn_installed());
+    PageHarness ui(with_saturn_disc());
     resize(ui, 700, 420);
-    const auto region = content(ui);
+    const auto region = page_content(ui);
     ASSERT_TRUE(region);
     ASSERT_LT(region->rect.h, 210.0f);
     const auto arcade = ui.find("Arcade (ST-V)");
@@ -90,9 +68,9 @@ TEST(PlayPageUi, LowRegionUsesTheSmallestSizesWithoutHeading) {
 }
 
 TEST(PlayPageUi, MiddleRegionUsesTheMiddleSizes) {
-    PageHarness ui(saturn_installed());
+    PageHarness ui(with_saturn_disc());
     resize(ui, 960, 500);
-    const auto region = content(ui);
+    const auto region = page_content(ui);
     ASSERT_TRUE(region);
     ASSERT_GE(region->rect.h, 210.0f);
     ASSERT_LT(region->rect.h, 300.0f);
@@ -101,8 +79,9 @@ TEST(PlayPageUi, MiddleRegionUsesTheMiddleSizes) {
 }
 
 TEST(PlayPageUi, ScoringButtonsWriteOnlyAChangeOfTheRule) {
-    const std::string before = std::string(online_keys) + "[game]\nostrevan_bonus_cap = false\n";
-    PageHarness ui(saturn_installed(before));
+    const std::string scoring = "[game]\nostrevan_bonus_cap = false\n";
+    const std::string before = online_defaults + scoring;
+    PageHarness ui(with_saturn_disc(scoring));
     ui.frame(2);
     const fs::path settings = ui.data_folder() / "settings.ini";
 
@@ -118,7 +97,7 @@ TEST(PlayPageUi, ScoringButtonsWriteOnlyAChangeOfTheRule) {
 }
 
 TEST(PlayPageUi, RecordToggleWritesTheOppositeAndAFailedSaveKeepsIt) {
-    PageHarness ui(saturn_installed());
+    PageHarness ui(with_saturn_disc());
     ui.frame(2);
     const fs::path settings = ui.data_folder() / "settings.ini";
     ASSERT_FALSE(ui.wizard().record_run()) << "no pilot and no leaderboard name: plain runs are not recorded";
@@ -143,7 +122,7 @@ TEST(PlayPageUi, RecordToggleWritesTheOppositeAndAFailedSaveKeepsIt) {
 }
 
 TEST(PlayPageUi, MissingEditionLeadsToItsCardOnTheFilesPage) {
-    PageHarness ui(saturn_installed());
+    PageHarness ui(with_saturn_disc());
     ui.frame(2);
     ASSERT_TRUE(ui.click("Arcade (ST-V)"));
     EXPECT_EQ(ui.wizard().play_edition, Game::arcade);
@@ -158,7 +137,7 @@ TEST(PlayPageUi, MissingEditionLeadsToItsCardOnTheFilesPage) {
 }
 
 TEST(PlayPageUi, PlayStartsTheChosenEditionAndTheLauncherComesBack) {
-    PageHarness ui(saturn_installed());
+    PageHarness ui(with_saturn_disc());
     ui.frame(2);
     ASSERT_TRUE(ui.click("Play (Saturn)"));
     EXPECT_TRUE(ui.wizard().error_text.empty()) << ui.wizard().error_text;

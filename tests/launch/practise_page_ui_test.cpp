@@ -5,55 +5,32 @@
 
 #include <SDL3/SDL.h>
 
-#include <filesystem>
 #include <future>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "fixtures/saturn_disc.h"
 #include "launch/page_layouts.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using setup::Game;
 using setup::Page;
 using testing_support::DrawnItem;
 using testing_support::HarnessOptions;
+using testing_support::page_content;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
+using testing_support::with_saturn_disc;
+using testing_support::with_settings;
 
-HarnessOptions with_data(bool saturn) {
-    HarnessOptions options;
-    options.prepare = [saturn](const fs::path& data) {
-        if (saturn) fixtures::install_saturn_disc(data / "disc");
-        write_file(data / "settings.ini",
-                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n");
-    };
-    return options;
-}
-
-std::optional<DrawnItem> content(const PageHarness& ui) {
-    for (const DrawnItem& item : ui.items()) {
-        if (item.window && item.label.starts_with("###setup/content")) return item;
-    }
-    return std::nullopt;
-}
-
-void open_practise(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::practise);
-    ui.frame(2);
-}
+void open_practise(PageHarness& ui) { testing_support::open_page(ui, Page::practise); }
 
 TEST(PractisePageUi, TallRegionPutsTheStartButtonBelowTheNoteAcrossThePage) {
-    PageHarness ui(with_data(true));
+    PageHarness ui(with_saturn_disc());
     open_practise(ui);
-    const auto region = content(ui);
+    const auto region = page_content(ui);
     ASSERT_TRUE(region);
     const auto layout = setup::practise_layout(region->rect.w, region->rect.h, 19, 3);
     ASSERT_TRUE(layout.tall) << region->rect.h;
@@ -73,11 +50,11 @@ TEST(PractisePageUi, TallRegionPutsTheStartButtonBelowTheNoteAcrossThePage) {
 }
 
 TEST(PractisePageUi, ShortRegionPutsTheStartButtonOnTheNoteLine) {
-    PageHarness ui(with_data(true));
+    PageHarness ui(with_saturn_disc());
     SDL_SetWindowMinimumSize(ui.window(), 100, 100);
     SDL_SetWindowSize(ui.window(), 960, 540);
     open_practise(ui);
-    const auto region = content(ui);
+    const auto region = page_content(ui);
     ASSERT_TRUE(region);
     const auto layout = setup::practise_layout(region->rect.w, region->rect.h, 19, 3);
     ASSERT_FALSE(layout.tall) << region->rect.h;
@@ -95,7 +72,7 @@ TEST(PractisePageUi, ShortRegionPutsTheStartButtonOnTheNoteLine) {
 }
 
 TEST(PractisePageUi, StageAndStartPointSetTheRankOnlyWhenTheyChange) {
-    PageHarness ui(with_data(true));
+    PageHarness ui(with_saturn_disc());
     open_practise(ui);
     auto& setup = ui.wizard().practise_setup;
 
@@ -121,7 +98,7 @@ TEST(PractisePageUi, StageAndStartPointSetTheRankOnlyWhenTheyChange) {
 }
 
 TEST(PractisePageUi, ShipRowOffersOnlyTheShipsThatCanStart) {
-    PageHarness ui(with_data(true));
+    PageHarness ui(with_saturn_disc());
     ui.frame();
     ui.wizard().practise_setup.ship = 4;  // the extra ship, not installed
     ui.wizard().show_page(Page::practise);
@@ -136,7 +113,7 @@ TEST(PractisePageUi, ShipRowOffersOnlyTheShipsThatCanStart) {
 // Typed into the bombs slider (Ctrl+click turns a slider into a text field):
 // the value is clamped to the bomb limit of the scoring rules.
 int typed_bombs(const char* text) {
-    HarnessOptions options = with_data(true);
+    HarnessOptions options = with_saturn_disc();
     PageHarness ui(options);
     open_practise(ui);
     std::vector<DrawnItem> sliders;
@@ -161,7 +138,7 @@ TEST(PractisePageUi, BombsStayWithinTheBombLimit) {
 }
 
 TEST(PractisePageUi, StartWaitsForAWatchLinkAndThenStartsThePractiseRun) {
-    PageHarness ui(with_data(true));
+    PageHarness ui(with_saturn_disc());
     open_practise(ui);
     // A link waits while an import runs, and the start waits for the link.
     ui.wizard().import_task = std::async(std::launch::deferred, [] { return setup::ImportResult{}; });
@@ -189,7 +166,7 @@ TEST(PractisePageUi, StartWaitsForAWatchLinkAndThenStartsThePractiseRun) {
 }
 
 TEST(PractisePageUi, NothingToPractiseLeadsToTheFilesPage) {
-    PageHarness ui(with_data(false));
+    PageHarness ui(with_settings(""));
     open_practise(ui);
     EXPECT_FALSE(ui.find("Start practise"));
     ASSERT_TRUE(ui.click("Add game files")) << ui.describe();

@@ -10,14 +10,14 @@
 
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
-using testing_support::HarnessOptions;
 using testing_support::PageHarness;
-using testing_support::write_file;
+using testing_support::with_settings;
 
 struct PageCase {
     Page page;
@@ -38,12 +38,7 @@ TEST(SettingsPagesLooks, EveryPageDrawsItsRowsInBothLooksAndLanguages) {
     fs::create_directories(shots);
     for (const bool menu_look : {false, true}) {
         for (const bool japanese : {false, true}) {
-            HarnessOptions options;
-            options.prepare = [](const fs::path& data) {
-                write_file(data / "settings.ini",
-                           "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n");
-            };
-            PageHarness ui(options);
+            PageHarness ui(with_settings(""));
             auto& w = ui.wizard();
             w.japanese = japanese;
             w.arcade_installed = menu_look;

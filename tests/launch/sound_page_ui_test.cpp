@@ -11,34 +11,18 @@
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
-using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
+using testing_support::stored;
+using testing_support::with_settings;
 
-HarnessOptions with_settings(std::string settings) {
-    HarnessOptions options;
-    options.prepare = [settings](const fs::path& data) {
-        write_file(data / "settings.ini",
-                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n" + settings);
-    };
-    return options;
-}
-
-void open_sound(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::sound);
-    ui.frame(2);
-}
-
-std::string stored(const PageHarness& ui, const char* section, const char* key) {
-    return setup::Preferences(ui.data_folder() / "settings.ini").get(section, key, "<absent>");
-}
+void open_sound(PageHarness& ui) { testing_support::open_page(ui, Page::sound); }
 
 // Clicks a choice and tells whether "settings.ini" stayed as it was: a
 // choice already shown as current writes nothing.
@@ -108,24 +92,24 @@ TEST(SoundPageUi, TestToneQueuesAtTheUnsavedVolumeAndASecondPressRestartsIt) {
     ASSERT_EQ(w.volume, 40) << "the focused slider keeps a value moved by hand";
     ASSERT_TRUE(ui.click("Test sound")) << ui.describe();
     EXPECT_EQ(w.info_text, "Playing test sound.");
-    ASSERT_NE(w.test_stream, nullptr);
-    EXPECT_FLOAT_EQ(SDL_GetAudioStreamGain(w.test_stream), 0.4f);
-    const int first = SDL_GetAudioStreamQueued(w.test_stream);
+    ASSERT_NE(w.test_stream.get(), nullptr);
+    EXPECT_FLOAT_EQ(SDL_GetAudioStreamGain(w.test_stream.get()), 0.4f);
+    const int first = SDL_GetAudioStreamQueued(w.test_stream.get());
     EXPECT_GT(first, 0);
     EXPECT_LE(first, tone_bytes);
 
-    SDL_AudioStream* stream = w.test_stream;
+    SDL_AudioStream* stream = w.test_stream.get();
     w.test_audio();
-    EXPECT_EQ(w.test_stream, stream) << "the stream is kept";
-    const int second = SDL_GetAudioStreamQueued(w.test_stream);
+    EXPECT_EQ(w.test_stream.get(), stream) << "the stream is kept";
+    const int second = SDL_GetAudioStreamQueued(w.test_stream.get());
     EXPECT_GT(second, tone_bytes / 2);
     EXPECT_LE(second, tone_bytes) << "the tone starts again instead of queuing behind the first";
 
     w.volume = 0;
     w.test_audio();
     EXPECT_EQ(w.info_text, "Turn up the volume to hear the test.");
-    EXPECT_FLOAT_EQ(SDL_GetAudioStreamGain(w.test_stream), 0.0f);
-    EXPECT_GT(SDL_GetAudioStreamQueued(w.test_stream), 0) << "still queued at volume 0";
+    EXPECT_FLOAT_EQ(SDL_GetAudioStreamGain(w.test_stream.get()), 0.0f);
+    EXPECT_GT(SDL_GetAudioStreamQueued(w.test_stream.get()), 0) << "still queued at volume 0";
 }
 
 TEST(SoundPageUi, AnAudioDriverThatCannotStartAsksToCheckTheConnection) {
@@ -137,7 +121,7 @@ TEST(SoundPageUi, AnAudioDriverThatCannotStartAsksToCheckTheConnection) {
     ASSERT_TRUE(ui.click("Test sound")) << ui.describe();
     SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
     EXPECT_EQ(ui.wizard().info_text, "Check your speaker connection.");
-    EXPECT_EQ(ui.wizard().test_stream, nullptr);
+    EXPECT_EQ(ui.wizard().test_stream.get(), nullptr);
 }
 
 TEST(SoundPageUi, AStreamThatCannotOpenAsksToCheckTheSpeakers) {
@@ -147,7 +131,7 @@ TEST(SoundPageUi, AStreamThatCannotOpenAsksToCheckTheSpeakers) {
                                        void*) -> SDL_AudioStream* { return nullptr; };
     ASSERT_TRUE(ui.click("Test sound")) << ui.describe();
     EXPECT_EQ(ui.wizard().info_text, "Check your speakers and try again.");
-    EXPECT_EQ(ui.wizard().test_stream, nullptr);
+    EXPECT_EQ(ui.wizard().test_stream.get(), nullptr);
 }
 
 }  // namespace

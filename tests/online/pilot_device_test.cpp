@@ -65,12 +65,6 @@ protected:
 
     void SetUp() override { fs::create_directories(data); }
 
-    std::vector<std::string> targets() const {
-        std::vector<std::string> found;
-        for (const auto& r : service.requests()) found.push_back(r.method + " " + r.target);
-        return found;
-    }
-
     std::string creation(const char* key) const {
         return setup::Preferences(data / "pilot.ini").get(setup::native_pilot_section, key, "");
     }
@@ -293,12 +287,12 @@ TEST_F(PilotDevice, CreationPreChecksAskNothing) {
         EXPECT_EQ(got.text, c.text) << c.what;
         EXPECT_EQ(contents(), before) << c.what;
     }
-    EXPECT_TRUE(targets().empty());
+    EXPECT_TRUE(service.targets().empty());
 
     // The pending name itself is sent again under the stored code.
     service.reply("POST", create_path, {.status = 429});
     EXPECT_EQ(outcome_of([&] { setup::create_native_pilot(data, "Bee"); }).kind, "create 4");
-    EXPECT_EQ(targets(), std::vector<std::string>{std::string("POST ") + create_path});
+    EXPECT_EQ(service.targets(), std::vector<std::string>{std::string("POST ") + create_path});
 }
 
 TEST_F(PilotDevice, ALostGrantClearsTheCreationAndTheNextOneStartsANewDevice) {
@@ -307,12 +301,12 @@ TEST_F(PilotDevice, ALostGrantClearsTheCreationAndTheNextOneStartsANewDevice) {
     EXPECT_EQ(got.text, "Start a new pilot creation. The previous device grant is unavailable.");
     EXPECT_EQ(creation("code"), "");
     EXPECT_EQ(creation("attempted_name"), "");
-    EXPECT_TRUE(targets().empty());
+    EXPECT_TRUE(service.targets().empty());
 
     service.reply("POST", start_path, {.body = "WXYZ6789\n" + token});
     service.reply("POST", create_path, {.body = pilot_id + "\nBee"});
     EXPECT_EQ(setup::create_native_pilot(data, "Bee").device, "WXYZ6789");
-    EXPECT_EQ(targets(),
+    EXPECT_EQ(service.targets(),
               (std::vector<std::string>{std::string("POST ") + start_path, std::string("POST ") + create_path}));
 }
 

@@ -39,12 +39,6 @@ protected:
     OnlineStandin service;
 
     void SetUp() override { fs::create_directories(data); }
-
-    std::vector<std::string> targets() const {
-        std::vector<std::string> found;
-        for (const auto& r : service.requests()) found.push_back(r.method + " " + r.target);
-        return found;
-    }
 };
 
 TEST_F(ReplayService, EachAcceptedLinkFormMakesOneDownloadFromTheServiceAddress) {
@@ -200,7 +194,7 @@ TEST_F(SavedRun, WithoutAUsableCopyTheDownloadReplacesTheTargetsName) {
     EXPECT_EQ(got.message, "");
     EXPECT_EQ(got.saved, target);
     EXPECT_EQ(testing_support::read_file(target), fixtures::valid_replay(true));
-    EXPECT_EQ(targets(), std::vector<std::string>{"GET " + download_path});
+    EXPECT_EQ(service.targets(), std::vector<std::string>{"GET " + download_path});
     EXPECT_TRUE(import_folders(data).empty());
     EXPECT_TRUE(fs::exists(folder() / "other.vkr"));
 

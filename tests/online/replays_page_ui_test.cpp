@@ -26,11 +26,13 @@
 #include "support/drawn_text.h"
 #include "support/online_standin.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using setup::Page;
+using testing_support::frames_until;
 using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
@@ -58,19 +60,7 @@ fs::path recording(const PageHarness& ui, const std::string& stamp) {
     return ui.data_folder() / "replays" / stamp / (stamp + ".vkr");
 }
 
-// The page's scrolling child: its rectangle is the page's content region.
-std::optional<testing_support::DrawnItem> content(const PageHarness& ui) {
-    for (const auto& item : ui.items()) {
-        if (item.window && item.label.starts_with("###setup/content")) return item;
-    }
-    return std::nullopt;
-}
-
-void open_replays(PageHarness& ui) {
-    ui.frame();
-    ui.wizard().show_page(Page::replays);
-    ui.frame(2);
-}
+void open_replays(PageHarness& ui) { testing_support::open_page(ui, Page::replays); }
 
 // Sends a drop as SDL would; `text` must live until the next pass took it.
 void drop(PageHarness& ui, SDL_EventType type, const std::string& text) {
@@ -80,18 +70,6 @@ void drop(PageHarness& ui, SDL_EventType type, const std::string& text) {
     event.drop.data = text.c_str();
     ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
     ui.frame();
-}
-
-// Runs passes until `done` holds; false after `seconds`.
-template <typename Done>
-bool frames_until(PageHarness& ui, Done done, int seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        ui.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 TEST(ReplaysPageUi, BothLooksAndLanguagesShowTheLibrary) {
@@ -131,7 +109,7 @@ TEST(ReplaysPageUi, BothLooksAndLanguagesShowTheLibrary) {
             const testing_support::Image image = ui.screenshot();
             EXPECT_GT(image.count_not(testing_support::clear_colour), image.rgba.size() / 8) << name;
             EXPECT_TRUE(image.write_bmp(shots / (name + ".bmp"))) << name;
-            const auto region = content(ui);
+            const auto region = testing_support::page_content(ui);
             ASSERT_TRUE(region) << name;
             if (!japanese) {
                 english = image;

@@ -18,6 +18,7 @@
 #include "online/score_profile.h"
 #include "shell/wizard.h"
 #include "support/online_standin.h"
+#include "support/recording_commit.h"
 
 namespace {
 
@@ -365,33 +366,10 @@ TEST_F(QueuedUploads, OnlyAFailureThatMayPassPausesTheUploads) {
 // deletion, before the upload's outcome is shown: an announced run must not
 // come back to be announced again, nor an uploaded one to be uploaded again.
 TEST_F(QueuedUploads, TheQueueIsFlushedBeforeEachOutcomeIsShown) {
-    std::mutex lock;  // the flushes come from the task threads
-    std::vector<std::string> calls;
-    const auto record = [&](std::string call) {
-        const std::lock_guard<std::mutex> held(lock);
-        calls.push_back(std::move(call));
-    };
-    const auto& real = disc::system_commit();
-    const disc::Commit recording{
-        [&](const fs::path& file) {
-            record("flush " + file.filename().string());
-            return real.flush_file(file);
-        },
-        [&](const fs::path& folder) {
-            std::vector<std::string> names;
-            for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-            std::sort(names.begin(), names.end());
-            std::string held;
-            for (const auto& name : names) held += " " + name;
-            record("flush folder " + folder.filename().string() + ":" + held);
-            return real.flush_folder(folder);
-        },
-        [&](const fs::path& from, const fs::path& to) {
-            record("move " + from.filename().string() + " to " + to.filename().string());
-            real.move(from, to);
-        },
-    };
-    w->queue_files = &recording;
+    // The flushes come from the task threads; the recording takes them in turn.
+    testing_support::RecordingCommit recording({.folder_entries = true, .move_to_name = true});
+    const auto record = [&](std::string call) { recording.record(std::move(call)); };
+    w->queue_files = &recording.commit();
     service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
     profile->entry("score-950-ship2-exit");
     pass_and_collect();
@@ -408,8 +386,7 @@ TEST_F(QueuedUploads, TheQueueIsFlushedBeforeEachOutcomeIsShown) {
         "flush folder 1234:",
         "status \"\"",
     };
-    const std::lock_guard<std::mutex> held(lock);
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(recording.calls(), expected);
 }
 
 TEST_F(QueuedUploads, WithoutALinkedPilotRunsAreAnnouncedButNotUploaded) {

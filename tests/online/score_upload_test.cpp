@@ -20,6 +20,7 @@
 #include "shell/utf8_text.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
+#include "support/recording_commit.h"
 #include "tables/test/online_seams.h"
 #include "update/launcher_update.h"
 
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using score_profile::Profile;
 using testing_support::OnlineStandin;
 using testing_support::read_file;
+using testing_support::RecordingCommit;
 using testing_support::write_file;
 
 const std::string link_needed = "A verified pilot on this device is needed to upload saved scores.";
@@ -95,6 +97,25 @@ protected:
         const auto fixed = std::find(all.begin(), all.end(), "%{http_code}");
         return fixed == all.end() ? all : std::vector<std::string>(fixed + 1, all.end());
     }
+
+    // What an upload under the profile's pilot sends first, up to the
+    // upload version, followed by `rest`.
+    std::vector<std::string> pilot_upload(const std::vector<std::string>& rest) const {
+        std::vector<std::string> sent = {"--header",
+                                         "Content-Type: application/octet-stream",
+                                         "--header",
+                                         "X-Vosca-Pilot: Ace Pilot",
+                                         "--header",
+                                         "@" + profile.grant.string(),
+                                         "--header",
+                                         "X-Vosca-Account: 1",
+                                         "--header",
+                                         "X-Vosca-Owner: " + score_profile::pilot_id,
+                                         "--header",
+                                         std::string("X-Vosca-Upload-Version: ") + setup::vosca_version};
+        sent.insert(sent.end(), rest.begin(), rest.end());
+        return sent;
+    }
 };
 
 TEST_F(UploadArguments, AnAnonymousShareSendsNoPilotButTheEmptyPilotHeader) {
@@ -120,21 +141,8 @@ TEST_F(UploadArguments, ANamedUploadHandsCurlTheGrantFileNeverTheToken) {
     const auto replay = dir / "library run.vkr";
     write_file(replay, fixtures::valid_replay(false));
     ASSERT_EQ(setup::share_online(replay, "Ace Pilot", profile.settings).message, "");
-    const std::vector<std::string> expected = {"--header",
-                                               "Content-Type: application/octet-stream",
-                                               "--header",
-                                               "X-Vosca-Pilot: Ace Pilot",
-                                               "--header",
-                                               "@" + profile.grant.string(),
-                                               "--header",
-                                               "X-Vosca-Account: 1",
-                                               "--header",
-                                               "X-Vosca-Owner: " + score_profile::pilot_id,
-                                               "--header",
-                                               std::string("X-Vosca-Upload-Version: ") + setup::vosca_version,
-                                               "--data-binary",
-                                               "@" + replay.string(),
-                                               setup::replay_server() + "/api/replays"};
+    const std::vector<std::string> expected =
+        pilot_upload({"--data-binary", "@" + replay.string(), setup::replay_server() + "/api/replays"});
     EXPECT_EQ(request(), expected);
     EXPECT_EQ(read_file(argument_file).find(score_profile::token), std::string::npos);
 }
@@ -142,27 +150,10 @@ TEST_F(UploadArguments, ANamedUploadHandsCurlTheGrantFileNeverTheToken) {
 TEST_F(UploadArguments, AQueuedRunReportsWhatItsEntryNameCarries) {
     const auto run = profile.entry("score-0042-ship3-level5-v0.4.58-shown");
     ASSERT_EQ(setup::submit_pending_score(run, profile.settings).message, "");
-    const std::vector<std::string> expected = {"--header",
-                                               "Content-Type: application/octet-stream",
-                                               "--header",
-                                               "X-Vosca-Pilot: Ace Pilot",
-                                               "--header",
-                                               "@" + profile.grant.string(),
-                                               "--header",
-                                               "X-Vosca-Account: 1",
-                                               "--header",
-                                               "X-Vosca-Owner: " + score_profile::pilot_id,
-                                               "--header",
-                                               std::string("X-Vosca-Upload-Version: ") + setup::vosca_version,
-                                               "--header",
-                                               "X-Vosca-Game-Version: 0.4.58",
-                                               "--header",
-                                               "X-Vosca-Reported-Score: 42",
-                                               "--header",
-                                               "X-Vosca-Reported-Ship: 3",
-                                               "--data-binary",
-                                               "@" + run.string(),
-                                               setup::replay_server() + "/api/replays"};
+    const std::vector<std::string> expected = pilot_upload({"--header", "X-Vosca-Game-Version: 0.4.58", "--header",
+                                                            "X-Vosca-Reported-Score: 42", "--header",
+                                                            "X-Vosca-Reported-Ship: 3", "--data-binary",
+                                                            "@" + run.string(), setup::replay_server() + "/api/replays"});
     EXPECT_EQ(request(), expected);
     EXPECT_FALSE(fs::exists(run.parent_path())) << "an accepted run leaves the queue";
 }
@@ -435,27 +426,7 @@ TEST_F(UploadService, OnlyARunOfTheLaunchersQueueFoldersIsDeleted) {
 // name is flushed before the outcome is reported, or an accepted run could
 // come back and be uploaded a second time.
 TEST_F(UploadService, TheDeletionIsFlushedBeforeTheOutcomeIsReported) {
-    std::vector<std::string> calls;
-    const auto& real = disc::system_commit();
-    const disc::Commit recording{
-        [&](const fs::path& file) {
-            calls.push_back("flush " + file.filename().string());
-            return real.flush_file(file);
-        },
-        [&](const fs::path& folder) {
-            std::vector<std::string> names;
-            for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-            std::sort(names.begin(), names.end());
-            std::string held;
-            for (const auto& n : names) held += " " + n;
-            calls.push_back("flush folder " + folder.filename().string() + ":" + held);
-            return real.flush_folder(folder);
-        },
-        [&](const fs::path& from, const fs::path& to) {
-            calls.push_back("move " + from.filename().string() + " to " + to.filename().string());
-            real.move(from, to);
-        },
-    };
+    RecordingCommit recording({.folder_entries = true, .move_to_name = true});
     const std::string entry = "score-5000-ship1-exit-shown";
     const struct {
         const char* what;
@@ -472,14 +443,14 @@ TEST_F(UploadService, TheDeletionIsFlushedBeforeTheOutcomeIsReported) {
     };
     profile.entry("score-7-exit");  // another run, which stays
     for (const auto& c : cases) {
-        calls.clear();
+        recording.clear();
         service.clear_replies();
         service.reply("POST", "/api/replays", c.reply);
         const auto run = profile.entry(entry);
         if (c.notes) write_file(run.parent_path() / "notes.txt", "the game's own");
         setup::submit_pending_score(run, profile.settings, recording);
-        calls.push_back("reported");  // what the score poll does with the returned record
-        EXPECT_EQ(calls, c.expected) << c.what;
+        recording.record("reported");  // what the score poll does with the returned record
+        EXPECT_EQ(recording.calls(), c.expected) << c.what;
         fs::remove_all(run.parent_path());
     }
 }

@@ -15,6 +15,7 @@
 #include "shell/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
+#include "support/settings_pages.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ using testing_support::PageHarness;
 using testing_support::read_file;
 using testing_support::write_file;
 
-HarnessOptions with_settings() {
-    HarnessOptions options;
-    options.prepare = [](const fs::path& data) {
-        write_file(data / "settings.ini",
-                   "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n"
-                   "[display]\npicture_scale = integer\n[audio]\nvolume = 40\n");
-    };
-    return options;
+// Settings with a picture scale and volume the pages show as chosen.
+HarnessOptions stored_choices() {
+    return testing_support::with_settings("[display]\npicture_scale = integer\n[audio]\nvolume = 40\n");
 }
 
 // What the data folder holds: every file's bytes, every folder by name.
@@ -88,7 +84,7 @@ TEST(ClosingUi, TheSecondRequestClosesWithoutTheChoicesThatCouldNotBeSaved) {
     for (const auto& p : pages) {
         for (const auto& r : requests) {
             SCOPED_TRACE(std::string(p.page_name) + " page, " + r.name);
-            PageHarness ui(with_settings());
+            PageHarness ui(stored_choices());
             ui.frame();
             ui.wizard().show_page(p.page);
             ui.frame(2);
@@ -119,7 +115,7 @@ TEST(ClosingUi, TheSecondRequestClosesWithoutTheChoicesThatCouldNotBeSaved) {
 }
 
 TEST(ClosingUi, ASaveThatSucceedsInBetweenMakesTheNextRefusalAFirstOneAgain) {
-    PageHarness ui(with_settings());
+    PageHarness ui(stored_choices());
     ui.frame();
     ui.wizard().show_page(Page::graphics);
     ui.frame(2);

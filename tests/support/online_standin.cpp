@@ -215,4 +215,10 @@ std::vector<Request> OnlineStandin::requests() const {
     return found;
 }
 
+std::vector<std::string> OnlineStandin::targets() const {
+    std::vector<std::string> found;
+    for (const Request& request : requests()) found.push_back(request.method + " " + request.target);
+    return found;
+}
+
 }  // namespace testing_support

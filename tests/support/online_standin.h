@@ -76,6 +76,8 @@ public:
 
     // Every request so far, in arrival order.
     std::vector<Request> requests() const;
+    // The same requests as "METHOD target", for comparing with a list.
+    std::vector<std::string> targets() const;
 
     // Stops the service now and waits for its end; the destructor does this
     // too. Idempotent.

@@ -3,8 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "shell/launcher_look.h"
@@ -345,6 +347,16 @@ Image PageHarness::screenshot() {
     capture = false;
     if (!captured) throw std::runtime_error("no frame was drawn to read back");
     return std::move(*captured);
+}
+
+bool frames_until(PageHarness& ui, const std::function<bool()>& done, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        ui.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 }  // namespace testing_support

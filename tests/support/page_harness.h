@@ -179,4 +179,8 @@ private:
     std::optional<Image> captured;
 };
 
+// Runs passes until `done` holds, a few milliseconds apart so that the
+// launcher's worker threads get on; false after `seconds`.
+bool frames_until(PageHarness& ui, const std::function<bool()>& done, int seconds = 30);
+
 }  // namespace testing_support

@@ -143,12 +143,6 @@ protected:
         return found;
     }
 
-    std::vector<std::string> targets() const {
-        std::vector<std::string> seen;
-        for (const auto& request : service.requests()) seen.push_back(request.method + " " + request.target);
-        return seen;
-    }
-
     // Polls as the frame loop does until the condition holds or time runs out.
     static bool poll_until(LauncherUpdate& update, const std::function<bool()>& done, int ms = 15000) {
         const std::uint64_t end = SDL_GetTicks() + static_cast<std::uint64_t>(ms);
@@ -185,7 +179,7 @@ TEST_F(LauncherUpdateTest, OffersANewerReleaseWithItsNotes) {
     EXPECT_EQ(update.package->sha256, package_sha);
     EXPECT_EQ(update.notes, (std::vector<std::string>{"New one", "New two"}));
     EXPECT_TRUE(scratch_folders().empty());
-    EXPECT_EQ(targets(), (std::vector<std::string>{"GET " + manifest_path, "GET " + notes_path}));
+    EXPECT_EQ(service.targets(), (std::vector<std::string>{"GET " + manifest_path, "GET " + notes_path}));
 
     // An offer waits for the player: no automatic check follows.
     update.poll(update.next_check + 1);

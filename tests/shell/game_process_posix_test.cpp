@@ -9,20 +9,13 @@
 #include <thread>
 
 #include "shell/game_process.h"
+#include "support/game_wait.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testing_support::wait_for_exit;
 using testing_support::TempDir;
-
-bool wait_for_end(setup::GameProcess& process, int& code) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!process.ended(code)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 int run_shell(const char* script, const std::filesystem::path& folder) {
     const char* args[] = {"/bin/sh", "-c", script, nullptr};
@@ -33,7 +26,7 @@ int run_shell(const char* script, const std::filesystem::path& folder) {
     if (!process) return -1000;
     EXPECT_GT(process->id(), 0);
     int code = -2000;
-    EXPECT_TRUE(wait_for_end(*process, code));
+    EXPECT_TRUE(wait_for_exit(*process, code));
     int again = -3000;
     EXPECT_TRUE(process->ended(again));
     EXPECT_EQ(again, code) << "asking again gives the same end";

@@ -11,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/game_wait.h"
 #include "support/process_environment.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testing_support::wait_for_exit;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::utf8;
@@ -23,15 +25,6 @@ using testing_support::utf8;
 struct IoClose {
     void operator()(SDL_IOStream* stream) const { SDL_CloseIO(stream); }
 };
-
-bool wait_for_end(setup::GameProcess& process, int& code) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!process.ended(code)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // Runs the child program with `commands` in `folder` with its standard error
 // in `log`; the exit code.
@@ -49,7 +42,7 @@ int run(const std::vector<std::string>& commands, const std::filesystem::path& f
     auto process = setup::GameProcess::start(options);
     if (!process) return -1000;
     int code = -2000;
-    EXPECT_TRUE(wait_for_end(*process, code));
+    EXPECT_TRUE(wait_for_exit(*process, code));
     return code;
 }
 
