@@ -38,7 +38,7 @@
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 
 extern char** environ;
 

@@ -19,7 +19,7 @@
 #include "import/arcade.h"
 #include "import/import_task.h"
 #include "import/saturn_disc.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";

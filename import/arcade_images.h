@@ -19,7 +19,7 @@
 #include "import/arcade.h"
 #include "import/file_sync.h"
 #include "import/progress.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace arcade {
 

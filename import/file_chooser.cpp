@@ -14,7 +14,7 @@
 #include "import/file_chooser.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/types.h"
+#include "base/types.h"
 
 namespace setup::chooser {
 

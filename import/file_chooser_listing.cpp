@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "import/file_chooser.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace setup::chooser {
 

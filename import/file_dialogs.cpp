@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

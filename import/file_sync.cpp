@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "import/file_sync.h"
-#include "shell/own_thread.h"
+#include "base/own_thread.h"
 
 namespace disc {
 

@@ -13,7 +13,7 @@
 #include "import/files_page.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
-#include "shell/own_thread.h"
+#include "base/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "import/arcade.h"
-#include "shell/types.h"
+#include "base/types.h"
 
 namespace setup::files {
 

@@ -11,12 +11,12 @@
 
 #include "import/arcade.h"
 #include "import/import_task.h"
-#include "shell/scratch.h"
+#include "base/scratch.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
-#include "shell/own_thread.h"
-#include "shell/preferences.h"
-#include "shell/utf8_text.h"
+#include "base/own_thread.h"
+#include "base/preferences.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -6,7 +6,7 @@
 #include "import/arcade.h"
 #include "import/import_result.h"
 #include "import/progress.h"
-#include "shell/types.h"
+#include "base/types.h"
 
 namespace setup {
 

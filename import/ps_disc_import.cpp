@@ -12,7 +12,7 @@
 #include "import/ps_disc.h"
 #include "import/ps_disc_reader.h"
 #include "import/sha1.h"
-#include "shell/scratch.h"
+#include "base/scratch.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "import/sha1.h"
-#include "shell/utf8_text.h"
-#include "shell/whole_file.h"
+#include "base/utf8_text.h"
+#include "base/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
-#include "shell/whole_file.h"
+#include "base/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
 #include "import/staging.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@
 #include "import/file_sync.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
-#include "shell/scratch.h"
-#include "shell/whole_file.h"
+#include "base/scratch.h"
+#include "base/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/scratch.h"
+#include "base/scratch.h"
 
 namespace disc {
 
@@ -17,7 +17,7 @@ namespace disc {
 // everything in it when it goes out of scope, on every way out of the
 // import, success included; errors of that removal are ignored because
 // nothing can be done about them there. Any other creation failure leaves as
-// std::filesystem::filesystem_error. The folder is held (shell/scratch.h) for
+// std::filesystem::filesystem_error. The folder is held (base/scratch.h) for
 // its whole life, so the clean-up of another launcher's start leaves it
 // alone; a name a clean-up took meanwhile is given up like one in use.
 class StagingFolder {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/control_keys.h"
-#include "shell/preferences.h"
+#include "base/control_keys.h"
+#include "base/preferences.h"
 
 namespace vosca_controls {
 

@@ -3,7 +3,7 @@
 // the keys, buttons, triggers and stick directions a binding capture takes.
 #include "import/ps_disc.h"
 #include "online/watch_link.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 #include <cstdlib>

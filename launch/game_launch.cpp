@@ -15,9 +15,9 @@
 
 #include "import/saturn_imra.h"
 #include "online/replay_library.h"
-#include "shell/foreground.h"
-#include "shell/sdl_handle.h"
-#include "shell/utf8_text.h"
+#include "base/foreground.h"
+#include "base/sdl_handle.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "update/launcher_update.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "launch/practise.h"
-#include "shell/display_modes.h"
-#include "shell/game_process.h"
-#include "shell/types.h"
+#include "base/display_modes.h"
+#include "base/game_process.h"
+#include "base/types.h"
 
 namespace setup {
 

@@ -10,8 +10,8 @@
 
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "shell/settings_reset.h"
-#include "shell/vocabularies.h"
+#include "base/settings_reset.h"
+#include "base/vocabularies.h"
 #include "shell/wizard.h"
 
 namespace setup {

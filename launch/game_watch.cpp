@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "launch/game_watch.h"
-#include "shell/foreground.h"
+#include "base/foreground.h"
 #include "shell/game_art.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/types.h"
+#include "base/types.h"
 
 namespace setup {
 

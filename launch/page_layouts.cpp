@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/vocabularies.h"
+#include "base/vocabularies.h"
 
 namespace setup {
 

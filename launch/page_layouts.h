@@ -5,7 +5,7 @@
 #include <string>
 
 #include "launch/practise.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 
 namespace setup {
 

@@ -11,7 +11,7 @@
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
 #include "shell/menu_art.h"
-#include "shell/vocabularies.h"
+#include "base/vocabularies.h"
 #include "shell/wizard.h"
 
 namespace setup {

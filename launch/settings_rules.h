@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/display_modes.h"
-#include "shell/vocabularies.h"
+#include "base/display_modes.h"
+#include "base/vocabularies.h"
 
 namespace setup {
 

@@ -9,7 +9,7 @@
 #include "launch/settings_rules.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "shell/vocabularies.h"
+#include "base/vocabularies.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "shell/preferences.h"
-#include "shell/whole_file.h"
+#include "base/preferences.h"
+#include "base/whole_file.h"
 
 namespace setup {
 

@@ -18,7 +18,7 @@
 #include "online/ship_icon.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "shell/own_thread.h"
+#include "base/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -8,10 +8,10 @@
 
 #include "online/service_address.h"
 #include "online/transfer.h"
-#include "shell/preferences.h"
-#include "shell/scratch.h"
-#include "shell/utf8_text.h"
-#include "shell/whole_file.h"
+#include "base/preferences.h"
+#include "base/scratch.h"
+#include "base/utf8_text.h"
+#include "base/whole_file.h"
 
 namespace setup {
 namespace {

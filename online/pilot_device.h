@@ -76,7 +76,7 @@ bool has_local_pilot_link(const std::filesystem::path& root, const std::string& 
 // form throws LinkRequired; any other bad reply "Invalid device link from the
 // pilot service."; a code whose folder exists already "Please start a new
 // device link." (a code is never used twice on one installation). The new
-// folder is held (shell/scratch.h) only during the call: a caller that
+// folder is held (base/scratch.h) only during the call: a caller that
 // records the code keeps it from the start-up clean-up through the overload
 // below.
 PilotLink start_pilot_device(const std::filesystem::path& root);

@@ -10,7 +10,7 @@
 #include "online/pilot_record.h"
 #include "online/pilot_rules.h"
 #include "shell/drawing_kit.h"
-#include "shell/own_thread.h"
+#include "base/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -1,6 +1,6 @@
 #include "online/pilot_record.h"
 
-#include "shell/preferences.h"
+#include "base/preferences.h"
 
 namespace setup {
 

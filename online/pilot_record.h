@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "online/pilot_device.h"
-#include "shell/settings_reset.h"
+#include "base/settings_reset.h"
 
 namespace setup {
 
@@ -12,7 +12,7 @@ namespace setup {
 // "false", "online"/"board_name" and "replays"/"pilot" the name), and
 // "pilot.ini" the "pilot" section (id, device, "device_owned" "true") with the
 // unfinished creation's keys emptied. Both files change or neither does, by
-// the settings transaction (shell/settings_reset.h), so no pilot is ever in
+// the settings transaction (base/settings_reset.h), so no pilot is ever in
 // one file and not the other, even after a crash between the two writes.
 // Throws that transaction's failures. Interface thread.
 void record_new_pilot(const std::filesystem::path& root, const PilotLink& link, const ResetProbe& probe = {});

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "shell/preferences.h"
-#include "shell/utf8_text.h"
+#include "base/preferences.h"
+#include "base/utf8_text.h"
 
 namespace setup {
 

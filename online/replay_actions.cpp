@@ -13,8 +13,8 @@
 #include "online/replay_file.h"
 #include "online/replay_library.h"
 #include "online/replay_service.h"
-#include "shell/own_thread.h"
-#include "shell/utf8_text.h"
+#include "base/own_thread.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "import/file_sync.h"
-#include "shell/scratch.h"
-#include "shell/utf8_text.h"
-#include "shell/whole_file.h"
+#include "base/scratch.h"
+#include "base/utf8_text.h"
+#include "base/whole_file.h"
 
 namespace vosca_replay {
 namespace {

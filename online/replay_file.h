@@ -56,7 +56,7 @@ std::vector<std::uint8_t> encode(const Tape& tape);
 // Throws std::runtime_error "Cannot save the replay. Check available space."
 // or "Cannot stage the replay export."; other file-system failures leave as
 // std::filesystem::filesystem_error.
-// The staging folder is held (shell/scratch.h) while it lives; one beside a
+// The staging folder is held (base/scratch.h) while it lives; one beside a
 // library replay that a killed launcher left is removed at the next start.
 // The recording is flushed before the rename and the target's folder after.
 void write(const std::filesystem::path& path, const Tape& tape);

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace setup {
 

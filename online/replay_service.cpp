@@ -11,8 +11,8 @@
 #include "online/replay_file.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
-#include "shell/scratch.h"
-#include "shell/utf8_text.h"
+#include "base/scratch.h"
+#include "base/utf8_text.h"
 
 namespace setup {
 namespace {

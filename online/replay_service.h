@@ -40,7 +40,7 @@ CopiedLink copied_link_id(const std::string& link, const std::string& prefix);
 
 // Creates a new folder "replay-import-" + counter() directly under the data
 // folder, asking the counter again while the name is taken, and holds it
-// (shell/scratch.h): it is removed with everything in it when the last
+// (base/scratch.h): it is removed with everything in it when the last
 // owner lets go, and one a killed launcher left goes at the next start.
 std::shared_ptr<ScratchFolder> create_import_folder(const std::filesystem::path& data_folder,
                                                     const std::function<std::uint64_t()>& counter);

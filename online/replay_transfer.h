@@ -25,7 +25,7 @@ struct ReplayTransfer {
     std::filesystem::path saved{};
     // The failure may pass (keep the work and try later); uploads only.
     bool retry = false;
-    // Holds the folder of `downloaded` (shell/scratch.h) while a copy of the
+    // Holds the folder of `downloaded` (base/scratch.h) while a copy of the
     // record lives, so that a launcher starting meanwhile leaves it; the
     // last copy to go removes it.
     std::shared_ptr<ScratchFolder> download_folder{};

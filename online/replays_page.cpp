@@ -14,8 +14,8 @@
 #include "online/score_upload.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "shell/preferences.h"
-#include "shell/utf8_text.h"
+#include "base/preferences.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -12,8 +12,8 @@
 #include "online/replay_file.h"
 #include "online/score_queue.h"
 #include "online/score_upload.h"
-#include "shell/own_thread.h"
-#include "shell/utf8_text.h"
+#include "base/own_thread.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -12,8 +12,8 @@
 #include "online/score_queue.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
-#include "shell/preferences.h"
-#include "shell/utf8_text.h"
+#include "base/preferences.h"
+#include "base/utf8_text.h"
 #include "update/launcher_update.h"
 
 namespace setup {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "online/service_address.h"
-#include "shell/process.h"
+#include "base/process.h"
 
 namespace setup {
 namespace {

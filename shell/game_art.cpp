@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/vocabularies.h"
+#include "base/vocabularies.h"
 
 namespace setup {
 namespace {

@@ -17,7 +17,7 @@
 #include <istream>
 #include <optional>
 
-#include "shell/preferences.h"
+#include "base/preferences.h"
 
 namespace setup {
 

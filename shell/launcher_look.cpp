@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "assets/embedded.h"
-#include "shell/sdl_handle.h"
-#include "shell/utf8_text.h"
+#include "base/sdl_handle.h"
+#include "base/utf8_text.h"
 
 namespace setup {
 

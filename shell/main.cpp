@@ -16,8 +16,8 @@
 #include "shell/frame_loop.h"
 #include "shell/input_feeder.h"
 #include "shell/launcher_look.h"
-#include "shell/sdl_handle.h"
-#include "shell/types.h"
+#include "base/sdl_handle.h"
+#include "base/types.h"
 #include "shell/wizard_run.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "online/score_notice.h"
-#include "shell/sdl_handle.h"
+#include "base/sdl_handle.h"
 
 namespace setup::menu {
 

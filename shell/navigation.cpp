@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/vocabularies.h"
+#include "base/vocabularies.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -4,7 +4,7 @@
 // include this.
 #include <SDL3/SDL.h>
 
-#include "shell/types.h"
+#include "base/types.h"
 
 struct ImFont;
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "online/pilot_device.h"
-#include "shell/scratch.h"
-#include "shell/settings_reset.h"
+#include "base/scratch.h"
+#include "base/settings_reset.h"
 
 namespace setup {
 

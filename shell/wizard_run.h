@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "shell/paths.h"
+#include "base/paths.h"
 
 struct ImFont;
 

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "online/replay_file.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -66,7 +66,7 @@
 // windows.h first: bcrypt.h needs its types.
 #include <bcrypt.h>
 
-#include "shell/windows_process_text.h"
+#include "base/windows_process_text.h"
 #else
 #include <signal.h>
 #include <sys/wait.h>

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/process.h"
-#include "shell/utf8_text.h"
+#include "base/process.h"
+#include "base/utf8_text.h"
 #include "update/launcher_update.h"
 
 namespace setup {

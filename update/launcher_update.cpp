@@ -6,10 +6,10 @@
 #include <system_error>
 #include <utility>
 
-#include "shell/own_thread.h"
-#include "shell/process.h"
-#include "shell/utf8_text.h"
-#include "shell/whole_file.h"
+#include "base/own_thread.h"
+#include "base/process.h"
+#include "base/utf8_text.h"
+#include "base/whole_file.h"
 
 namespace setup {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/process.h"
-#include "shell/scratch.h"
+#include "base/process.h"
+#include "base/scratch.h"
 #include "update/release.h"
 
 namespace setup {
@@ -80,7 +80,7 @@ private:
     void finish_notes(int exit_code);
 
     ChildProcess curl;
-    // Holds the folder named by `scratch` (shell/scratch.h), so that the
+    // Holds the folder named by `scratch` (base/scratch.h), so that the
     // start-up clean-up of another launcher leaves it while this one lives.
     std::optional<ScratchFolder> held_scratch;
     std::future<void> install;

@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "update/launcher_update.h"
 #include "update/update_tool.h"
 

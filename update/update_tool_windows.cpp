@@ -3,8 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "shell/process.h"
-#include "shell/utf8_text.h"
+#include "base/process.h"
+#include "base/utf8_text.h"
 #include "update/launcher_update.h"
 
 namespace setup {

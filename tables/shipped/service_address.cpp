@@ -1,7 +1,7 @@
 // The online service of the released launcher.
 #include "online/service_address.h"
 
-#include "shell/process.h"
+#include "base/process.h"
 
 namespace setup {
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "online/service_address.h"
-#include "shell/process.h"
+#include "base/process.h"
 #include "tables/test/online_seams.h"
 
 namespace setup {

@@ -12,7 +12,7 @@
 
 #include "fuzz_input.h"
 #include "import/file_chooser.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz_input.h"
 #include "launch/game_watch.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace {
 

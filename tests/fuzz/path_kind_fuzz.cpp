@@ -13,7 +13,7 @@
 #include "fuzz_input.h"
 #include "import/arcade.h"
 #include "import/import_task.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "shell/settings_reset.h"
+#include "base/settings_reset.h"
 
 namespace {
 

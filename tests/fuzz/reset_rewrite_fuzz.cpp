@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "shell/preferences.h"
-#include "shell/settings_reset.h"
+#include "base/preferences.h"
+#include "base/settings_reset.h"
 
 namespace {
 

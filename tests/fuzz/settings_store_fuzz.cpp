@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 
 namespace {
 

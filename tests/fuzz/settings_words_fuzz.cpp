@@ -11,7 +11,7 @@
 
 #include "fuzz_input.h"
 #include "launch/settings_rules.h"
-#include "shell/vocabularies.h"
+#include "base/vocabularies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);

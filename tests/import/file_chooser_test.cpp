@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "support/temp_dir.h"
 
 namespace {

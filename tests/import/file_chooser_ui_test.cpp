@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/drawn_text.h"
 #include "support/page_harness.h"

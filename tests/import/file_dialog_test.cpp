@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/temp_dir.h"
 

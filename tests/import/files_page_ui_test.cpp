@@ -24,7 +24,7 @@
 #include "fixtures/saturn_disc.h"
 #include "import/file_stamp.h"
 #include "import/saturn_disc.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 

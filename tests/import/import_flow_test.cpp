@@ -15,7 +15,7 @@
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "import/saturn_disc.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/wizard.h"
 #include "support/temp_dir.h"
 

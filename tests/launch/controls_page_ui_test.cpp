@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/wizard.h"
 #include "support/drawn_text.h"
 #include "support/page_harness.h"

@@ -12,7 +12,7 @@
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
 #include "online/replay_file.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "support/game_wait.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 #include "support/settings_pages.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 #include "support/settings_pages.h"

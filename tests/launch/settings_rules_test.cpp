@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "shell/game_art.h"
-#include "shell/preferences.h"
-#include "shell/vocabularies.h"
+#include "base/preferences.h"
+#include "base/vocabularies.h"
 #include "support/temp_dir.h"
 
 namespace {

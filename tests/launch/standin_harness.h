@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/platform.h"
+#include "base/platform.h"
 #include "shell/wizard.h"
 #include "support/process_environment.h"
 #include "support/temp_dir.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "online/transfer.h"
-#include "shell/preferences.h"
-#include "shell/utf8_text.h"
-#include "shell/process.h"
-#include "shell/scratch.h"
+#include "base/preferences.h"
+#include "base/utf8_text.h"
+#include "base/process.h"
+#include "base/scratch.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
 #include "online/pilot_device.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "support/online_standin.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/preferences.h"
-#include "shell/scratch.h"
-#include "shell/settings_reset.h"
+#include "base/preferences.h"
+#include "base/scratch.h"
+#include "base/settings_reset.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "fixtures/replays.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"

@@ -16,7 +16,7 @@
 #include "fixtures/replays.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "fixtures/replays.h"
 #include "online/service_address.h"
-#include "shell/scratch.h"
+#include "base/scratch.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 

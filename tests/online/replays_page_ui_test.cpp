@@ -21,7 +21,7 @@
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
 #include "online/service_address.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/drawn_text.h"
 #include "support/online_standin.h"

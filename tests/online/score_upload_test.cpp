@@ -17,7 +17,7 @@
 #include "online/score_profile.h"
 #include "online/score_queue.h"
 #include "online/service_address.h"
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/recording_commit.h"

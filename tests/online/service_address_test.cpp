@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/platform.h"
+#include "base/platform.h"
 #include "support/temp_dir.h"
 #include "tables/test/online_seams.h"
 

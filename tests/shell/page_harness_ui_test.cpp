@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/types.h"
+#include "base/types.h"
 #include "shell/wizard.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "fixtures/saturn_disc.h"
 #include "online/score_card.h"
-#include "shell/types.h"
+#include "base/types.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 #include "support/temp_dir.h"

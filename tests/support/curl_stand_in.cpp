@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "shell/utf8_text.h"
+#include "base/utf8_text.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

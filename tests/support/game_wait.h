@@ -1,7 +1,7 @@
 #pragma once
 // Waiting for a started game (or any GameProcess) to end, with a deadline so
 // that a child that hangs fails its test instead of stalling the run.
-#include "shell/game_process.h"
+#include "base/game_process.h"
 
 namespace testing_support {
 

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "shell/launcher_look.h"
-#include "shell/platform.h"
-#include "shell/types.h"
+#include "base/platform.h"
+#include "base/types.h"
 #include "shell/wizard.h"
 #include "support/process_environment.h"
 

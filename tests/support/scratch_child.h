@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in launcher process (tests/shell/scratch_child) that takes scratch
+// A stand-in launcher process (tests/base/scratch_child) that takes scratch
 // in a data folder, says so through a marker file, and waits to be killed.
 // Modes: "hold" (a staging folder and a safe write's temporary file, held),
 // "hold-all" (one held piece of every other kind, each in its place), "save"
@@ -7,7 +7,7 @@
 // write and a PlayStation import, back to back), "reset" (a settings reset
 // that stops between its two replacements), "curl" (a curl started the
 // launcher's way; the marker gives its process id). The child program
-// (tests/shell/scratch_child/scratch_child.cpp) describes them in full.
+// (tests/base/scratch_child/scratch_child.cpp) describes them in full.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

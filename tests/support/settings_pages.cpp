@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "fixtures/saturn_disc.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/wizard.h"
 
 namespace testing_support {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/types.h"
+#include "base/types.h"
 #include "support/page_harness.h"
 
 namespace testing_support {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/scratch.h"
+#include "base/scratch.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 
