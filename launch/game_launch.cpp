@@ -18,8 +18,8 @@
 #include "base/foreground.h"
 #include "base/sdl_handle.h"
 #include "base/utf8_text.h"
+#include "base/version.h"
 #include "shell/wizard.h"
-#include "update/launcher_update.h"
 
 namespace setup {
 

@@ -14,7 +14,7 @@
 #include "online/transfer.h"
 #include "base/preferences.h"
 #include "base/utf8_text.h"
-#include "update/launcher_update.h"
+#include "base/version.h"
 
 namespace setup {
 namespace {

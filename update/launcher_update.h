@@ -19,11 +19,10 @@
 
 #include "base/process.h"
 #include "base/scratch.h"
+#include "base/version.h"
 #include "update/release.h"
 
 namespace setup {
-
-inline constexpr const char* vosca_version = VOSCA_VERSION;
 
 class LauncherUpdate {
 public:

@@ -22,7 +22,7 @@
 #include "support/online_standin.h"
 #include "support/recording_commit.h"
 #include "tables/test/online_seams.h"
-#include "update/launcher_update.h"
+#include "base/version.h"
 
 namespace {
 
