@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Checks who includes whom in the launcher's sources.
+
+- base/ is below every layer: its files include no other folder of the tree.
+- shell/wizard.h, the state object, is included by no header outside shell/,
+  the top, so that no subsystem's interface drags the whole state in.
+- A .cpp outside the tests that includes shell/wizard.h defines members of
+  Wizard; any other file goes through a narrower header.
+
+The tree is walked when the check runs, so files added since the build was
+configured are checked too. Tests and the tree's build folders are skipped:
+tests drive the state object from outside.
+
+Usage: check_layering.py <source folder>. Prints each fault as
+"<file>:<line>: <what>" and exits 1 when there is any.
+"""
+
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# A member defined at namespace scope: an unindented line naming
+# Wizard::<member>( (constructors and destructors included).
+MEMBER_DEFINITION = re.compile(r"^(?:[^\s/].*)?\bWizard::~?\w+\s*\(", re.MULTILINE)
+STATE_HEADER = "shell/wizard.h"
+SKIPPED_TOP_FOLDERS = {"tests"}
+
+
+def sources(root):
+    for folder, subfolders, files in os.walk(root):
+        rel_folder = os.path.relpath(folder, root)
+        if rel_folder == ".":
+            subfolders[:] = sorted(
+                d
+                for d in subfolders
+                if not d.startswith(".") and not d.startswith("build") and d not in SKIPPED_TOP_FOLDERS
+            )
+        else:
+            subfolders.sort()
+        for name in sorted(files):
+            if name.endswith((".h", ".cpp")):
+                yield os.path.join(rel_folder, name).replace(os.sep, "/")
+
+
+def check(root):
+    faults = []
+    checked = 0
+    for rel in sources(root):
+        checked += 1
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        top = rel.split("/", 1)[0]
+        includes_state = False
+        for number, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            included = m.group(1)
+            if top == "base" and "/" in included and not included.startswith("base/"):
+                faults.append(f'{rel}:{number}: the base includes "{included}"; base/ includes only base/')
+            if included == STATE_HEADER:
+                includes_state = True
+                if rel.endswith(".h") and top != "shell":
+                    faults.append(
+                        f'{rel}:{number}: a header outside shell/ includes "{STATE_HEADER}"; '
+                        "declare what it needs instead"
+                    )
+        if includes_state and rel.endswith(".cpp") and not MEMBER_DEFINITION.search(text):
+            faults.append(
+                f'{rel}:1: includes "{STATE_HEADER}" but defines no member of Wizard; '
+                "include the narrower header it uses"
+            )
+    return checked, faults
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: check_layering.py <source folder>", file=sys.stderr)
+        return 2
+    root = sys.argv[1]
+    if not os.path.isfile(os.path.join(root, STATE_HEADER)):
+        print(f"check_layering.py: {root} holds no {STATE_HEADER}", file=sys.stderr)
+        return 2
+    checked, faults = check(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"layering: {len(faults)} fault(s) in {checked} files")
+        return 1
+    print(f"layering: {checked} files checked, no fault")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
