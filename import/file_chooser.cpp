@@ -3,6 +3,7 @@
 // a replay copy. What it lists and how it copies are in
 // import/file_chooser_listing.cpp and the system files beside it; this file
 // opens, draws and hands the answer over.
+// It holds the members of the state object, Wizard, for the in-launcher file chooser.
 #include <SDL3/SDL.h>
 #include <imgui.h>
 

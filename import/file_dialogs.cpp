@@ -1,4 +1,5 @@
 // The system's own file dialogs, shown by SDL, and the answer box they fill.
+// It holds the members of the state object, Wizard, for the system file dialogs.
 #include "import/file_dialogs.h"
 
 #include <mutex>

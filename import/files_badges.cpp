@@ -3,6 +3,7 @@
 // Saturn tracks verified on a background task of their own. A check's verdict
 // counts only for the exact files it read: any change of the stamp, leaving
 // the page or starting an import or a game cancels it and drops its result.
+// It holds the members of the state object, Wizard, for the Files page's badges and their check task.
 #include <algorithm>
 #include <exception>
 #include <future>

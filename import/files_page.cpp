@@ -3,6 +3,7 @@
 // PlayStation disc for the extra ship and, while an import runs, only its
 // progress and a Cancel button. The badges themselves are kept by
 // import/files_badges.cpp; this file measures and draws.
+// It holds the members of the state object, Wizard, for the Files page.
 #include <imgui.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The import flow: one chosen or dropped path becomes one background import,
 // and its result is applied on the interface thread, once per frame.
+// It holds the members of the state object, Wizard, for the import task and its poll.
 #include <exception>
 #include <functional>
 #include <future>

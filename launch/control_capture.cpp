@@ -1,6 +1,7 @@
 // Binding capture and Quick Setup: what an input delivered by the event
 // handler means, the conflict rule applied to the bindings of its device, the
 // changed lists written into "settings.ini" at once, and the message lines.
+// It holds the members of the state object, Wizard, for binding capture and Quick Setup on the Controls page.
 #include <algorithm>
 #include <exception>
 #include <utility>

@@ -1,6 +1,7 @@
 // Looking up bindings: which section holds a pad's bindings, what a control
 // is bound to on a pad, which rows the Controls page lists, and the names of
 // gamepad inputs as the player knows them.
+// It holds the members of the state object, Wizard, for the binding look-ups of the Controls page.
 #include <array>
 
 #include "shell/wizard.h"

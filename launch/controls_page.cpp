@@ -1,6 +1,7 @@
 // The Controls page: every listed control with its keyboard binding and its
 // binding on the current gamepad; a click on a binding starts a capture, and
 // Quick Setup's panel replaces the table while it runs. English only.
+// It holds the members of the state object, Wizard, for the Controls page.
 #include <imgui.h>
 
 #include <algorithm>

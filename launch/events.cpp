@@ -1,6 +1,7 @@
 // The launcher's event policy: quit and close requests, dropped files and
 // links, gamepad hot-plug, the switch between gamepad and mouse input, and
 // the keys, buttons, triggers and stick directions a binding capture takes.
+// It holds the members of the state object, Wizard, for the event handling of every frame.
 #include "import/ps_disc.h"
 #include "online/watch_link.h"
 #include "base/utf8_text.h"

@@ -1,5 +1,6 @@
 // Starting the game program: the command line and environment the game
 // expects, the refusals, and the launcher's side of a started game.
+// It holds the members of the state object, Wizard, for starting the game.
 #include "launch/game_launch.h"
 
 #include <SDL3/SDL.h>

@@ -2,6 +2,7 @@
 // own switches, the extra ship and the reset of every game setting. Each
 // change is written at once; the page keeps no state of its own besides the
 // reset confirmation, which the toolkit keeps open under its identifier.
+// It holds the members of the state object, Wizard, for the Game page.
 #include <imgui.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // the score notice hand-over, the game's glyph file, the settings the game
 // may have changed, the page to return to, the replay result or the crash
 // report, and bringing the window back.
+// It holds the members of the state object, Wizard, for watching the running game and its end.
 #include <SDL3/SDL.h>
 
 #include <array>

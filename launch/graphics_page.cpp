@@ -3,6 +3,7 @@
 // input-delay option. Most rows edit page choices that the navigation writes
 // when the page is left; the output size and the renderer go to
 // "launcher.ini" at once, the window size to "settings.ini" at once.
+// It holds the members of the state object, Wizard, for the Graphics page.
 #include <imgui.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // gameplay overlays. Positions are shared, so no position is offered to two
 // items; the rank, units and position choices are page choices written when
 // the page is left, the overlays are written at once.
+// It holds the members of the state object, Wizard, for the HUD page.
 #include <imgui.h>
 
 #include <array>

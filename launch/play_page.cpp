@@ -1,6 +1,7 @@
 // The Play page: choose the edition and the bomb scoring rules, start a
 // normal game, and switch replay recording of plain runs on or off. Both
 // settings are written at once; the page keeps no state of its own.
+// It holds the members of the state object, Wizard, for the Play page.
 #include <imgui.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The Practise page: the practise set-up (stage, start point, ship, rank,
 // shot power, lives, bombs, what follows a clear) and its start. The set-up
 // lives in the wizard and reaches "launcher.ini" only with a started run.
+// It holds the members of the state object, Wizard, for the Practise page.
 #include <imgui.h>
 
 #include <array>

@@ -1,5 +1,6 @@
 // Immediate setting saves: every setting a page writes at once goes through
 // here, so the live "settings.ini" store always equals the file.
+// It holds the members of the state object, Wizard, for the settings pages' immediate saves.
 #include <exception>
 #include <string_view>
 #include <utility>

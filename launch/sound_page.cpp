@@ -2,6 +2,7 @@
 // when the page is left; buffering, the pause-menu music and the arcade
 // soundtrack mix are written at once. The tone lets the player hear the
 // master volume before it is saved.
+// It holds the members of the state object, Wizard, for the Sound page.
 #include <imgui.h>
 
 #include <string>

@@ -5,6 +5,7 @@
 //
 // Rows, pilot names, details, the board's note and errors come from the
 // service: they are drawn unformatted, never as a format string.
+// It holds the members of the state object, Wizard, for the Leaderboards page and its board task.
 #include <imgui.h>
 
 #include <algorithm>

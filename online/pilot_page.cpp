@@ -1,6 +1,7 @@
 // The Pilot page's content: the sharing switch, the pilot line, creating a
 // pilot on this device and renaming a linked one. The frame draws the page's
 // heading and its Back button around it.
+// It holds the members of the state object, Wizard, for the Pilot page.
 #include <imgui.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Whether a pilot is usable on this device, the sharing switch, and the two
 // polls that bring the pilot tasks' results (creation, link check, rename)
 // back into the launcher's state.
+// It holds the members of the state object, Wizard, for the pilot tasks and their polls.
 #include <exception>
 #include <future>
 #include <stdexcept>

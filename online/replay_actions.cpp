@@ -2,6 +2,7 @@
 // import, export, the start of a replay-service task and the collection of
 // its result, watch links included. Interface thread only; the tasks get
 // copies and hand back a ReplayTransfer.
+// It holds the members of the state object, Wizard, for the Replays page's actions and the replay-service tasks.
 #include <SDL3/SDL.h>
 
 #include <exception>

@@ -1,6 +1,7 @@
 // The Replays page: recording, the library with playback and export, imports
 // from a file or a copied link, and sharing. Its rules are in
 // online/replays_rules.h; what its buttons do is in online/replay_actions.cpp.
+// It holds the members of the state object, Wizard, for the Replays page.
 #include <SDL3/SDL.h>
 #include <imgui.h>
 

@@ -1,6 +1,7 @@
 // The score queue's poll: the rank notices of runs the game has just
 // finished, the notices handed to the running game or shown on the
 // launcher's card, and the queued runs uploaded one at a time.
+// It holds the members of the state object, Wizard, for the score queue task and the rank notices.
 #include <SDL3/SDL.h>
 
 #include <future>

@@ -1,5 +1,6 @@
 // The drawing kit: body text and its line breaking, tooltips, the primary
 // button, settings rows and the tooltip combo.
+// It holds the members of the state object, Wizard, for the drawing kit's button.
 #include "shell/drawing_kit.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Which editions are playable, and the game's own pixel font and icon taken
 // once from the installed data.
+// It holds the members of the state object, Wizard, for which editions are installed, for every page.
 #include "import/arcade.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"

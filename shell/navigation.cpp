@@ -1,6 +1,7 @@
 // Page switching and the deferred choices of the Graphics, Sound and HUD
 // pages: the one place that loads them from the settings files and writes
 // them back when their page is left.
+// It holds the members of the state object, Wizard, for page switching and the deferred page choices.
 #include <algorithm>
 #include <charconv>
 #include <exception>

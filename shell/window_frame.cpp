@@ -4,6 +4,7 @@
 // line, and the score card of a finished run. Every page change the frame
 // makes from the tabs, the shoulder buttons and Back goes through
 // save_options first, so a page's choices are never lost on the way out.
+// It holds the members of the state object, Wizard, for the window frame.
 #include <imgui.h>
 
 #include <algorithm>

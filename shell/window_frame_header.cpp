@@ -1,5 +1,6 @@
 // The window frame's header: the set-up look's banner or the menu look's
 // title, the quick-play row, the launcher language and What's new.
+// It holds the members of the state object, Wizard, for the window frame's header.
 #include <imgui.h>
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// It holds the members of the state object, Wizard, for start-up and
+// shut-down: the constructor, which first settles what a killed launcher left
+// in the data folder, and the destructor.
 #include "shell/wizard.h"
 
 #include <system_error>

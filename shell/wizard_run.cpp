@@ -1,5 +1,6 @@
 // The wizard's side of the frame loop: the order of events, polls and drawing
 // in one pass, and the run from the start-up wait to the last pass.
+// It holds the members of the state object, Wizard, for the frame loop's pass.
 #include "shell/wizard_run.h"
 
 #include <imgui.h>

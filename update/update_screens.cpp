@@ -1,5 +1,6 @@
 // The self-update as the player sees it: the start-up update screen, the
 // inline status in the header, the upgrade button and the notes opener.
+// It holds the members of the state object, Wizard, for the self-update screens and controls.
 #include <SDL3/SDL.h>
 
 #include <algorithm>
