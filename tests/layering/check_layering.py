@@ -8,8 +8,8 @@
   Wizard; any other file goes through a narrower header.
 
 The tree is walked when the check runs, so files added since the build was
-configured are checked too. Tests and the tree's build folders are skipped:
-tests drive the state object from outside.
+configured are checked too. Tests, benchmarks and build folders are skipped:
+they drive the state object from outside.
 
 Usage: check_layering.py <source folder>. Prints each fault as
 "<file>:<line>: <what>" and exits 1 when there is any.
@@ -24,7 +24,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 # Wizard::<member>( (constructors and destructors included).
 MEMBER_DEFINITION = re.compile(r"^(?:[^\s/].*)?\bWizard::~?\w+\s*\(", re.MULTILINE)
 STATE_HEADER = "shell/wizard.h"
-SKIPPED_TOP_FOLDERS = {"tests"}
+SKIPPED_TOP_FOLDERS = {"tests", "bench"}
 
 
 def sources(root):
