@@ -7,8 +7,10 @@
 - A .cpp outside the tests that includes shell/wizard.h defines members of
   Wizard; any other file goes through a narrower header.
 
-The tree is walked when the check runs, so files added since the build was
-configured are checked too. Tests, benchmarks and build folders are skipped:
+An include counts by the file it reaches: quoted names beside the including
+file or from the source folder, "../" paths and bracketed names of the
+tree's folders alike. The tree is walked when the check runs, so files added
+since the build was configured are checked too. Tests, benchmarks and build folders are skipped:
 they drive the state object from outside.
 
 Usage: check_layering.py <source folder>. Prints each fault as
@@ -19,7 +21,9 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Quoted includes, and bracketed ones (the source folder is on the include
+# path, so <shell/wizard.h> reaches the same file).
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 # A member defined at namespace scope: an unindented line naming
 # Wizard::<member>( (constructors and destructors included).
 MEMBER_DEFINITION = re.compile(r"^(?:[^\s/].*)?\bWizard::~?\w+\s*\(", re.MULTILINE)
@@ -43,6 +47,26 @@ def sources(root):
                 yield os.path.join(rel_folder, name).replace(os.sep, "/")
 
 
+def resolve(root, rel, included, quoted):
+    """The tree's own file an include names, relative to the source folder,
+    or None for a library's header. A quoted name is looked for beside the
+    including file first, as the compiler does."""
+    candidates = []
+    if quoted:
+        candidates.append(os.path.join(os.path.dirname(rel), included))
+    candidates.append(included)
+    for candidate in candidates:
+        path = os.path.normpath(candidate).replace(os.sep, "/")
+        if not path.startswith("../") and os.path.isfile(os.path.join(root, path)):
+            return path
+    # Not there (yet): still the tree's when it names one of its folders.
+    path = os.path.normpath(included).replace(os.sep, "/")
+    first = path.split("/", 1)[0]
+    if "/" in path and (first == ".." or os.path.isdir(os.path.join(root, first))):
+        return path
+    return None
+
+
 def check(root):
     faults = []
     checked = 0
@@ -56,10 +80,14 @@ def check(root):
             m = INCLUDE.match(line)
             if not m:
                 continue
-            included = m.group(1)
-            if top == "base" and "/" in included and not included.startswith("base/"):
+            quoted = m.group(1) is not None
+            included = m.group(1) if quoted else m.group(2)
+            target = resolve(root, rel, included, quoted)
+            if target is None:
+                continue
+            if top == "base" and not target.startswith("base/"):
                 faults.append(f'{rel}:{number}: the base includes "{included}"; base/ includes only base/')
-            if included == STATE_HEADER:
+            if target == STATE_HEADER:
                 includes_state = True
                 if rel.endswith(".h") and top != "shell":
                     faults.append(
