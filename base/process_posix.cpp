@@ -44,8 +44,8 @@ ChildProcess start_curl(const char* const* args, bool pipe_stdout) {
     if (args == nullptr || args[0] == nullptr || ::access(args[0], X_OK) != 0) return nullptr;
     const std::string launcher = std::to_string(getpid());
     const std::string guard = "[ \"$PPID\" = " + launcher + " ] || exit 125; exec \"$0\" \"$@\"";
-    std::vector<const char*> wrapped = {"/usr/bin/setpriv", "--pdeathsig", "KILL", "--", "/bin/sh", "-c",
-                                        guard.c_str()};
+    std::vector<const char*> wrapped = {"/usr/bin/setpriv", "--pdeathsig", "KILL",       "--",
+                                        "/bin/sh",          "-c",          guard.c_str()};
     for (const char* const* arg = args; *arg != nullptr; ++arg) wrapped.push_back(*arg);
     wrapped.push_back(nullptr);
     return start(wrapped.data(), pipe_stdout);

@@ -118,18 +118,16 @@ std::vector<fs::path> folders_in(const fs::path& folder) {
 ScratchKind scratch_kind(const std::string& name, ScratchPlace place) {
     switch (place) {
     case ScratchPlace::data_folder:
-        for (const char* prefix : {"import-", "arcade-import-", ".settings-reset-", "ps1-import-", "replay-import-",
-                                   "launcher-update-"}) {
+        for (const char* prefix :
+             {"import-", "arcade-import-", ".settings-reset-", "ps1-import-", "replay-import-", "launcher-update-"}) {
             const std::string start = prefix;
             if (name.starts_with(start) && digits(name.substr(start.size()))) return ScratchKind::folder;
         }
         return safe_write_file(name) ? ScratchKind::file : ScratchKind::none;
-    case ScratchPlace::ship_image:
-        return digits(name) ? ScratchKind::folder : ScratchKind::none;
+    case ScratchPlace::ship_image: return digits(name) ? ScratchKind::folder : ScratchKind::none;
     case ScratchPlace::replay_folder:
         return numbered_after(name, ".tmp-", "") ? ScratchKind::folder : ScratchKind::none;
-    case ScratchPlace::pilot_device:
-        return safe_write_file(name) ? ScratchKind::file : ScratchKind::none;
+    case ScratchPlace::pilot_device: return safe_write_file(name) ? ScratchKind::file : ScratchKind::none;
     }
     return ScratchKind::none;
 }

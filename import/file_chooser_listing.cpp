@@ -137,7 +137,8 @@ Listing list(const fs::path& folder, FileDialog purpose) {
             if (!is_folder && !(it->is_regular_file(type_error) && !type_error && lists_file(purpose, name))) continue;
             append_utf16_key(keys, name.native());
             found.push_back({it->path(), is_folder});
-            keyed.push_back({keys_before, found_before, static_cast<std::uint32_t>(keys.size() - keys_before), is_folder});
+            keyed.push_back(
+                {keys_before, found_before, static_cast<std::uint32_t>(keys.size() - keys_before), is_folder});
         } catch (const std::exception&) {
             // A name the system cannot convert is left out like a broken link.
             keys.resize(keys_before);

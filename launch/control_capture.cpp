@@ -67,7 +67,8 @@ std::string input_name(const Wizard& w, bool gamepad, SDL_JoystickID pad, int in
     if (!gamepad)
         return input == vosca_controls::comma_key ? "," : SDL_GetScancodeName(static_cast<SDL_Scancode>(input));
     const auto open = w.pads.find(pad);
-    return Wizard::friendly_pad(open != w.pads.end() ? open->second.get() : nullptr, vosca_controls::button_name(input));
+    return Wizard::friendly_pad(open != w.pads.end() ? open->second.get() : nullptr,
+                                vosca_controls::button_name(input));
 }
 
 void control_capture_input(Wizard& w, bool gamepad, SDL_JoystickID pad, int input) {

@@ -229,8 +229,7 @@ GameStartResult start_game(const GameStartRequest& request) {
     options.args = argv.data();
     options.working_directory = working_directory;
     // A log that cannot be opened only means the game's errors are not kept.
-    const SdlHandle<SDL_IOStream, SDL_CloseIO> log(
-        SDL_IOFromFile(utf8(data / "last-game.log").c_str(), "wb"));
+    const SdlHandle<SDL_IOStream, SDL_CloseIO> log(SDL_IOFromFile(utf8(data / "last-game.log").c_str(), "wb"));
     options.standard_error = log.get();
 
     const std::string toast_name = "score-toast-" + std::to_string(SDL_GetPerformanceCounter()) + ".txt";

@@ -44,7 +44,8 @@ void Wizard::test_audio() {
     // A second press starts the tone again instead of queuing it behind the first.
     SDL_ClearAudioStream(test_stream.get());
     SDL_SetAudioStreamGain(test_stream.get(), static_cast<float>(volume) / 100.0f);
-    const bool queued = SDL_PutAudioStreamData(test_stream.get(), tone.data(), static_cast<int>(tone.size() * sizeof(float)));
+    const bool queued =
+        SDL_PutAudioStreamData(test_stream.get(), tone.data(), static_cast<int>(tone.size() * sizeof(float)));
     const bool playing = queued && SDL_ResumeAudioStreamDevice(test_stream.get());
     if (!playing) {
         info_text = "Check your speakers and try again.";

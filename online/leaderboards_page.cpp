@@ -150,15 +150,14 @@ bool filter_choices(Wizard& w, int& scoring) {
     // would otherwise cover the combos below with the tooltip.
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_NoNavOverride |
                              ImGuiHoveredFlags_AllowWhenDisabled)) {
-        show_tooltip(
-            ja ? "オリジナルは発売時の得点ルールを使用します。\n"
-                 "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。\n"
-                 "古いアーケードの記録には修正が一部だけ適用されています。"
-               : "Original uses the released Arcade and Saturn scoring rules.\n"
-                 "Fixed restores skipped bomb bonuses, caps each at 32,000, and lets you carry more "
-                 "than seven bombs.\n"
-                 "Older Arcade runs can use a subset of the fixes.",
-            25.0f * ImGui::GetFontSize());
+        show_tooltip(ja ? "オリジナルは発売時の得点ルールを使用します。\n"
+                          "修正版は抜けていたボムボーナスを復元します。1回の上限は32,000点で、ボムを8個以上持てます。\n"
+                          "古いアーケードの記録には修正が一部だけ適用されています。"
+                        : "Original uses the released Arcade and Saturn scoring rules.\n"
+                          "Fixed restores skipped bomb bonuses, caps each at 32,000, and lets you carry more "
+                          "than seven bombs.\n"
+                          "Older Arcade runs can use a subset of the fixes.",
+                     25.0f * ImGui::GetFontSize());
     }
 
     ImGui::SetNextItemWidth(15.0f * ImGui::GetFontSize());
@@ -256,17 +255,18 @@ void page_turns(Wizard& w, bool next_exists) {
 std::uint32_t Wizard::board_batch(std::uint32_t board_number) const { return batch_of(batch_starts, board_number); }
 
 void Wizard::request_board(std::uint32_t board_number, bool refresh) {
-    const BoardRequestPlan plan = plan_board_request(batch_starts, board_page, board.has_value(), board_number, refresh);
+    const BoardRequestPlan plan =
+        plan_board_request(batch_starts, board_page, board.has_value(), board_number, refresh);
     board_page = plan.board_page;
     if (plan.drop_board) board.reset();
     if (!plan.fetch) return;
     board_error.clear();
     const auto edition = static_cast<std::size_t>(board_edition);
-    board_task = run_on_own_thread(fetch_replay_board, plan.service_page, paths.data_folder,
-                            std::string(board_edition_filters[edition].service),
-                            std::string(settings[static_cast<std::size_t>(board_settings)].slug),
-                            difficulty_number(board_edition, board_difficulty),
-                            std::string(scoring_fixes_keys[static_cast<std::size_t>(board_scoring[edition])].service));
+    board_task = run_on_own_thread(
+        fetch_replay_board, plan.service_page, paths.data_folder, std::string(board_edition_filters[edition].service),
+        std::string(settings[static_cast<std::size_t>(board_settings)].slug),
+        difficulty_number(board_edition, board_difficulty),
+        std::string(scoring_fixes_keys[static_cast<std::size_t>(board_scoring[edition])].service));
 }
 
 void Wizard::online_run_controls(const OnlineRun& run) {

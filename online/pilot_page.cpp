@@ -206,10 +206,9 @@ void Wizard::pilot_rename_controls() {
         if (button(label.c_str(), true, ImVec2(0, button_height))) {
             rename_notice.clear();
             rename_error.clear();
-            rename_task =
-                run_on_own_thread([root = paths.data_folder, id = pilot_ini.get("pilot", "id", ""),
-                                                device = pilot_ini.get("pilot", "device", ""),
-                                                name] { return rename_native_pilot(root, id, device, name); });
+            rename_task = run_on_own_thread([root = paths.data_folder, id = pilot_ini.get("pilot", "id", ""),
+                                             device = pilot_ini.get("pilot", "device", ""),
+                                             name] { return rename_native_pilot(root, id, device, name); });
         }
         ImGui::EndDisabled();
         ImGui::SameLine();

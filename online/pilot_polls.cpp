@@ -56,8 +56,7 @@ void Wizard::begin_native_pilot(const std::string& name) {
     creating_pilot = true;
     pilot_failed = false;
     pilot_message.clear();
-    pilot_task =
-        run_on_own_thread([root = paths.data_folder, name] { return create_native_pilot(root, name); });
+    pilot_task = run_on_own_thread([root = paths.data_folder, name] { return create_native_pilot(root, name); });
 }
 
 void Wizard::poll_pilot() {
@@ -134,10 +133,9 @@ void Wizard::poll_pilot() {
     if (now < next_pilot_check) return;
     next_pilot_check = now + condition_retry_ms;
     if (rename_task.valid() || !pilot_linked() || !settings_ini.online_enabled("score_uploads")) return;
-    pilot_task =
-        run_on_own_thread([root = paths.data_folder, device = pilot_ini.get("pilot", "device", "")] {
-            return check_pilot_link(root, device);
-        });
+    pilot_task = run_on_own_thread([root = paths.data_folder, device = pilot_ini.get("pilot", "device", "")] {
+        return check_pilot_link(root, device);
+    });
 }
 
 void Wizard::poll_pilot_rename() {

@@ -60,8 +60,7 @@ std::shared_ptr<ScratchFolder> create_import_folder(const fs::path& data_folder,
                                                     const std::function<std::uint64_t()>& counter) {
     // The creation is the claim: a folder that already existed belongs to
     // someone else and is never reused.
-    return std::make_shared<ScratchFolder>(data_folder,
-                                           [&] { return "replay-import-" + std::to_string(counter()); });
+    return std::make_shared<ScratchFolder>(data_folder, [&] { return "replay-import-" + std::to_string(counter()); });
 }
 
 CopiedLink copied_link_id(const std::string& link, const std::string& prefix) {

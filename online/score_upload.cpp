@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 ReplayTransfer upload(fs::path replay, std::string pilot, fs::path settings_file, bool queued) {
     try {
         const vosca_replay::Tape tape = vosca_replay::read(replay);

@@ -31,7 +31,8 @@ public:
 
 // What LinkRequired says wherever the link is found missing: by the service,
 // or before asking it.
-inline constexpr const char* link_required_sentence = "A verified pilot on this device is needed to upload saved scores.";
+inline constexpr const char* link_required_sentence =
+    "A verified pilot on this device is needed to upload saved scores.";
 
 // curl's whole argument vector: program, the fixed options (HTTPS only,
 // 8 s to connect, max_seconds in all, max_bytes of body, the status written

@@ -51,9 +51,7 @@ void install_update(ReleasePackage package, std::filesystem::path scratch, std::
                           nullptr};
     // From here the script may read the package at any time, even after this
     // launcher is gone: no clean-up of a later start may take the folder.
-    {
-        std::ofstream keep(scratch / ".keep", std::ios::binary);
-    }
+    { std::ofstream keep(scratch / ".keep", std::ios::binary); }
     // Releasing the handle when the task ends, either way, never stops the
     // script: it is started to outlive the launcher, unlike curl.
     const ChildProcess process = start_update_tool(args);

@@ -30,16 +30,16 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::utf8;
 
-const std::string folder_name = "\xD0\x98\xD0\xB3\xD1\x80\xD0\xBE\xD0\xBA \xE7\x8E\xA9\xE5\xAE\xB6 \xC5\xBD";  // Игрок 玩家 Ž
-const std::string file_name = "\xE8\xA8\xAD\xE5\xAE\x9A \xD1\x91\xD0\xB6.ini";                           // 設定 ёж.ini
+const std::string folder_name =
+    "\xD0\x98\xD0\xB3\xD1\x80\xD0\xBE\xD0\xBA \xE7\x8E\xA9\xE5\xAE\xB6 \xC5\xBD";  // Игрок 玩家 Ž
+const std::string file_name = "\xE8\xA8\xAD\xE5\xAE\x9A \xD1\x91\xD0\xB6.ini";     // 設定 ёж.ini
 
 // The application manifest of a program file (nullptr: this one), as
 // embedded: resource 1 of the manifest type.
 std::string manifest_of(const fs::path& program) {
-    HMODULE module = program.empty()
-                         ? GetModuleHandleW(nullptr)
-                         : LoadLibraryExW(program.c_str(), nullptr,
-                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module = program.empty() ? GetModuleHandleW(nullptr)
+                                     : LoadLibraryExW(program.c_str(), nullptr,
+                                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (module == nullptr) return "cannot open " + utf8(program);
     std::string text = "no manifest in " + utf8(program);
     if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
@@ -110,8 +110,7 @@ TEST(ActiveCodePage, TheLaunchersPathsWorkInSuchFolders) {
 
     // The game's working folder, arguments and log.
     const fs::path log = folder / "last-game.log";
-    std::unique_ptr<SDL_IOStream, decltype(&SDL_CloseIO)> stream(SDL_IOFromFile(utf8(log).c_str(), "wb"),
-                                                                  &SDL_CloseIO);
+    std::unique_ptr<SDL_IOStream, decltype(&SDL_CloseIO)> stream(SDL_IOFromFile(utf8(log).c_str(), "wb"), &SDL_CloseIO);
     ASSERT_TRUE(stream);
     const std::string settings_arg = utf8(settings);
     const char* args[] = {VOSCA_TEST_CHILD, "cwd", "args", settings_arg.c_str(), folder_name.c_str(), nullptr};

@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_support::wait_for_exit;
 using testing_support::TempDir;
+using testing_support::wait_for_exit;
 
 int run_shell(const char* script, const std::filesystem::path& folder) {
     const char* args[] = {"/bin/sh", "-c", script, nullptr};

@@ -17,10 +17,10 @@
 
 namespace {
 
-using testing_support::wait_for_exit;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::utf8;
+using testing_support::wait_for_exit;
 
 struct IoClose {
     void operator()(SDL_IOStream* stream) const { SDL_CloseIO(stream); }

@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error& failure) {
         const std::string text = failure.what();
         FUZZ_CHECK(status != "200");
-        const bool explained = (status == "400" || status == "409" || status == "422") && !body.empty() &&
-                               body.size() <= 200;
+        const bool explained =
+            (status == "400" || status == "409" || status == "422") && !body.empty() && body.size() <= 200;
         FUZZ_CHECK(explained ? text == shown(body)
                              : text == "This replay link could not be found." ||
                                    text == shown("Replay server returned HTTP " + status + "."));

@@ -34,10 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::filesystem::path folder = fuzz::fresh_folder();
     const std::string path = setup::utf8(folder / "last-game.log");
-    const std::string crash = japanese ? (renderer ? "ゲームが予期せず終了しました。画面設定で自動をお試しください。ログ："
-                                                   : "ゲームが予期せず終了しました。ログ：")
-                                       : (renderer ? "Game closed unexpectedly. Try Auto in Graphics. Log: "
-                                                   : "Game closed unexpectedly. Log: ");
+    const std::string crash =
+        japanese
+            ? (renderer ? "ゲームが予期せず終了しました。画面設定で自動をお試しください。ログ："
+                        : "ゲームが予期せず終了しました。ログ：")
+            : (renderer ? "Game closed unexpectedly. Try Auto in Graphics. Log: " : "Game closed unexpectedly. Log: ");
     const std::string text = report(folder, log, renderer, japanese);
     FUZZ_CHECK(text.find('\n') == std::string::npos);
     if (text != crash + path) {

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool journal_there = (flags & 1) != 0;
     const bool keep = (flags & 2) != 0;
     const std::uint8_t copies_there = input.byte();  // bit 2i: i.next, bit 2i+1: i.previous
-    std::array<std::uint8_t, 3> how{};                // each file: absent, own text, i.next, i.previous
+    std::array<std::uint8_t, 3> how{};               // each file: absent, own text, i.next, i.previous
     for (auto& choice : how) choice = input.byte() % 4;
     const std::string journal = input.until('\x01');
     std::array<std::string, 6> copies;

@@ -252,8 +252,7 @@ TEST(ArcadeImport, ReusesTheImagesBuiltWhenChosenOnlyWhileTheZipsKeepTheirStamps
         // so this shows the import did not read the ZIP again.
         {"other bytes under the same stamp",
          [](const fs::path& zip) {
-             testing_support::keeping_write_time(
-                 zip, [&] { write_file(zip, std::string(fs::file_size(zip), 'x')); });
+             testing_support::keeping_write_time(zip, [&] { write_file(zip, std::string(fs::file_size(zip), 'x')); });
          },
          ""},
         // A later time as a real replacement has; written at once, the file
@@ -379,15 +378,9 @@ TEST(ArcadeImport, ImagesAreFlushedBehindTheWritesBeforeTheMovesAndTheFoldersBef
     expect_images(dir / "data" / "stv");
     EXPECT_TRUE(writes_went_on) << "the writes waited for a flush";
     const std::vector<std::string> expected{
-        "flush cartridge.bin",
-        "flush firmware.bin",
-        "flush cabinet.bin",
-        "move cartridge.bin to stv",
-        "move firmware.bin to stv",
-        "move cabinet.bin to stv",
-        "flush folder stv",
-        "flush folder data",
-        "marker",
+        "flush cartridge.bin",       "flush firmware.bin",       "flush cabinet.bin",
+        "move cartridge.bin to stv", "move firmware.bin to stv", "move cabinet.bin to stv",
+        "flush folder stv",          "flush folder data",        "marker",
     };
     EXPECT_EQ(recording.calls(), expected);
 }

@@ -113,7 +113,8 @@ TEST(FileChooserListing, OrderIsFoldersFirstThenUtf16CodeUnits) {
 // part of the order and differ in another.
 TEST(FileChooserListing, ListingOrderIsComesBeforeOverManyMixedNames) {
     const testing_support::TempDir dir;
-    const std::vector<std::string> parts = {"a", "A", "Z", "z", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBC\xA1", "0", "_", "."};
+    const std::vector<std::string> parts = {"a", "A", "Z", "z", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBC\xA1",
+                                            "0", "_", "."};
     std::vector<FileChoice> made;
     unsigned seed = 7;
     for (int i = 0; i < 400; ++i) {

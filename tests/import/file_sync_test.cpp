@@ -49,9 +49,8 @@ public:
     // Waits until the flush of `name` has begun; false after 20 s.
     bool wait_started(const std::string& name) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] {
-            return std::find(started.begin(), started.end(), name) != started.end();
-        });
+        return changed.wait_for(lock, std::chrono::seconds(20),
+                                [&] { return std::find(started.begin(), started.end(), name) != started.end(); });
     }
 
     std::vector<std::string> done() {

@@ -22,7 +22,6 @@ using setup::files::SaturnLine;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-
 TEST(FilesPageRules, ZipCountsAsChosenOnlyWhileItIsTheValidatedFile) {
     TempDir temp;
     const fs::path zip = temp.path() / "stvbios.zip";

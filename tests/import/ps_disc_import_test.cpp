@@ -250,8 +250,9 @@ TEST(PsDiscImport, FilesAreFlushedBeforeTheRenamesAndTheFoldersBeforeTheReturn) 
     const auto run = [&](std::uint32_t number) {
         RecordedCommit recording;
         disc::Progress progress;
-        ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, progress,
-                                [number] { return number; }, recording.commit);
+        ps_disc::detail::import(
+            dir / "game.iso", destination, ps_disc::ship_table, progress, [number] { return number; },
+            recording.commit);
         recording.calls.push_back("return");  // the import flow reports success from here on
         EXPECT_TRUE(ps_disc::installed(destination));
         EXPECT_TRUE(left_in(dir / "data", "ps1-import-").empty());
@@ -334,8 +335,9 @@ TEST(PsDiscImport, AFileThatCannotBeFlushedLeavesTheEarlierShipFolder) {
             recording.failing = c.failing;
             recording.cancelling = c.cancelling;
             EXPECT_EQ(failure_of([&] {
-                          ps_disc::detail::import(dir / "game.iso", destination, ps_disc::ship_table, progress,
-                                                  [] { return 5u; }, recording.commit);
+                          ps_disc::detail::import(
+                              dir / "game.iso", destination, ps_disc::ship_table, progress, [] { return 5u; },
+                              recording.commit);
                       }),
                       c.expected);
             for (const std::string& call : recording.calls) EXPECT_NE(call.rfind("move ", 0), 0u) << call;

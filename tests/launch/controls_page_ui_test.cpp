@@ -28,8 +28,8 @@ using testing_support::DrawnItem;
 using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
 using testing_support::stored;
+using testing_support::write_file;
 
 constexpr const char* capture_notice = "Press the new input. Back / Select or Esc cancels.";
 // Rows without installed data: Up, Down, Left, Right, Shot, Bomb, Radar, Start, then the shortcuts.

@@ -21,8 +21,8 @@ using setup::Page;
 using testing_support::HarnessOptions;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
 using testing_support::with_settings;
+using testing_support::write_file;
 
 // The Game page with the given editions' data counted as installed.
 void open_game(PageHarness& ui, bool arcade, bool saturn) {

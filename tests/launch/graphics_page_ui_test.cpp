@@ -23,9 +23,9 @@ using setup::Page;
 using testing_support::open_combo;
 using testing_support::PageHarness;
 using testing_support::read_file;
-using testing_support::write_file;
 using testing_support::stored;
 using testing_support::with_settings;
+using testing_support::write_file;
 
 void open_graphics(PageHarness& ui) { testing_support::open_page(ui, Page::graphics); }
 

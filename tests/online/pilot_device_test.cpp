@@ -468,9 +468,9 @@ TEST_F(PilotDevice, TheStartRemovesDeviceFoldersThatPilotIniDoesNotName) {
         setup::remove_unlinked_pilot_devices(data);
     };
     start();
-    EXPECT_EQ(devices(), (std::vector<std::string>{"ABCD2345", "ABCD2345/authorization", "EFGH6789",
-                                                   "EFGH6789/authorization", "NPQR2345", "NPQR2345/authorization",
-                                                   "notes", "notes/mine.txt"}));
+    EXPECT_EQ(devices(),
+              (std::vector<std::string>{"ABCD2345", "ABCD2345/authorization", "EFGH6789", "EFGH6789/authorization",
+                                        "NPQR2345", "NPQR2345/authorization", "notes", "notes/mine.txt"}));
 
     // Once its owner let go unrecorded, the held one goes too.
     starting.release();

@@ -274,8 +274,8 @@ TEST_F(ReplayFile, TheRecordingIsFlushedBeforeItReplacesTheTargetAndTheFolderAft
             return real.flush_folder(folder);
         },
         [&](const fs::path& from, const fs::path& to) {
-            calls.push_back("move " + from.parent_path().filename().string() + "/" + from.filename().string() +
-                            " to " + to.filename().string());
+            calls.push_back("move " + from.parent_path().filename().string() + "/" + from.filename().string() + " to " +
+                            to.filename().string());
             real.move(from, to);
         },
     };

@@ -101,18 +101,12 @@ protected:
     // What an upload under the profile's pilot sends first, up to the
     // upload version, followed by `rest`.
     std::vector<std::string> pilot_upload(const std::vector<std::string>& rest) const {
-        std::vector<std::string> sent = {"--header",
-                                         "Content-Type: application/octet-stream",
-                                         "--header",
-                                         "X-Vosca-Pilot: Ace Pilot",
-                                         "--header",
-                                         "@" + profile.grant.string(),
-                                         "--header",
-                                         "X-Vosca-Account: 1",
-                                         "--header",
-                                         "X-Vosca-Owner: " + score_profile::pilot_id,
-                                         "--header",
-                                         std::string("X-Vosca-Upload-Version: ") + setup::vosca_version};
+        std::vector<std::string> sent = {"--header", "Content-Type: application/octet-stream",
+                                         "--header", "X-Vosca-Pilot: Ace Pilot",
+                                         "--header", "@" + profile.grant.string(),
+                                         "--header", "X-Vosca-Account: 1",
+                                         "--header", "X-Vosca-Owner: " + score_profile::pilot_id,
+                                         "--header", std::string("X-Vosca-Upload-Version: ") + setup::vosca_version};
         sent.insert(sent.end(), rest.begin(), rest.end());
         return sent;
     }
@@ -150,10 +144,9 @@ TEST_F(UploadArguments, ANamedUploadHandsCurlTheGrantFileNeverTheToken) {
 TEST_F(UploadArguments, AQueuedRunReportsWhatItsEntryNameCarries) {
     const auto run = profile.entry("score-0042-ship3-level5-v0.4.58-shown");
     ASSERT_EQ(setup::submit_pending_score(run, profile.settings).message, "");
-    const std::vector<std::string> expected = pilot_upload({"--header", "X-Vosca-Game-Version: 0.4.58", "--header",
-                                                            "X-Vosca-Reported-Score: 42", "--header",
-                                                            "X-Vosca-Reported-Ship: 3", "--data-binary",
-                                                            "@" + run.string(), setup::replay_server() + "/api/replays"});
+    const std::vector<std::string> expected = pilot_upload(
+        {"--header", "X-Vosca-Game-Version: 0.4.58", "--header", "X-Vosca-Reported-Score: 42", "--header",
+         "X-Vosca-Reported-Ship: 3", "--data-binary", "@" + run.string(), setup::replay_server() + "/api/replays"});
     EXPECT_EQ(request(), expected);
     EXPECT_FALSE(fs::exists(run.parent_path())) << "an accepted run leaves the queue";
 }
@@ -330,9 +323,8 @@ TEST_F(UploadService, AQueuedRunStaysOnlyAfterAFailureThatMayPass) {
          "Online highscore settings changed.", false},
         {"no score queue", settings("board_name = Ace Pilot\n" + switches + "automatic_scores = off\n"), valid,
          accepted, "Online highscore settings changed.", false},
-        {"outside the current score queue",
-         settings("board_name = Ace Pilot\n" + switches + "automatic_scores = 99\n"), valid, accepted,
-         "Online highscore settings changed.", false},
+        {"outside the current score queue", settings("board_name = Ace Pilot\n" + switches + "automatic_scores = 99\n"),
+         valid, accepted, "Online highscore settings changed.", false},
         {"no valid pilot id", pilot_ini("00112233445566778899AABBCCDDEEFF", score_profile::device), valid, accepted,
          link_needed, true},
         {"bad device code", pilot_ini(score_profile::pilot_id, "ABCDEFGI"), valid, accepted, link_needed, true},
@@ -347,22 +339,41 @@ TEST_F(UploadService, AQueuedRunStaysOnlyAfterAFailureThatMayPass) {
         {"503", [] {}, valid, {.status = 503}, "Replay service temporarily unavailable.", true},
         // Every other transfer failure is final.
         {"404", [] {}, valid, {.status = 404}, "This replay link could not be found.", false},
-        {"400 with a reason", [] {}, valid, {.status = 400, .body = "Score does not match the replay."},
-         "Score does not match the replay.", false},
+        {"400 with a reason",
+         [] {},
+         valid,
+         {.status = 400, .body = "Score does not match the replay."},
+         "Score does not match the replay.",
+         false},
         {"409 with a reason", [] {}, valid, {.status = 409, .body = "Already uploaded."}, "Already uploaded.", false},
         {"422 with a reason", [] {}, valid, {.status = 422, .body = "Unverifiable run."}, "Unverifiable run.", false},
         {"400 without a body", [] {}, valid, {.status = 400}, "Replay server returned HTTP 400.", false},
-        {"400 with a long page", [] {}, valid, {.status = 400, .body = std::string(201, 'p')},
-         "Replay server returned HTTP 400.", false},
-        {"403", [] {}, valid, {.status = 403, .body = "Forbidden by proxy"}, "Replay server returned HTTP 403.",
+        {"400 with a long page",
+         [] {},
+         valid,
+         {.status = 400, .body = std::string(201, 'p')},
+         "Replay server returned HTTP 400.",
          false},
-        {"redirect", [] {}, valid, {.status = 302, .location = "https://127.0.0.1:9/api/replays"},
-         "Replay server returned HTTP 302.", false},
-        {"another 2xx", [] {}, valid, {.status = 201, .body = score_profile::replay_id},
-         "Replay server returned HTTP 201.", false},
+        {"403", [] {}, valid, {.status = 403, .body = "Forbidden by proxy"}, "Replay server returned HTTP 403.", false},
+        {"redirect",
+         [] {},
+         valid,
+         {.status = 302, .location = "https://127.0.0.1:9/api/replays"},
+         "Replay server returned HTTP 302.",
+         false},
+        {"another 2xx",
+         [] {},
+         valid,
+         {.status = 201, .body = score_profile::replay_id},
+         "Replay server returned HTTP 201.",
+         false},
         // A reply that is no id may pass.
-        {"id with a line end", [] {}, valid, {.body = score_profile::replay_id + "\n"},
-         "The server returned an invalid replay link.", true},
+        {"id with a line end",
+         [] {},
+         valid,
+         {.body = score_profile::replay_id + "\n"},
+         "The server returned an invalid replay link.",
+         true},
     };
     for (const auto& c : cases) {
         const Profile fresh(profile.data);  // every case starts from the sharing profile
@@ -435,9 +446,13 @@ TEST_F(UploadService, TheDeletionIsFlushedBeforeTheOutcomeIsReported) {
         std::vector<std::string> expected;
     } cases[] = {
         {"accepted", {.body = score_profile::replay_id}, false, {"flush folder 1234: score-7-exit", "reported"}},
-        {"accepted beside a file", {.body = score_profile::replay_id}, true,
+        {"accepted beside a file",
+         {.body = score_profile::replay_id},
+         true,
          {"flush folder " + entry + ": notes.txt", "reported"}},
-        {"refused", {.status = 422, .body = "Unverifiable run."}, false,
+        {"refused",
+         {.status = 422, .body = "Unverifiable run."},
+         false,
          {"flush folder 1234: score-7-exit", "reported"}},
         {"may pass", {.status = 503}, false, {"reported"}},
     };

@@ -92,9 +92,9 @@ TEST(OptionRowPlan, AnyNumberOfChoicesWrapsOneByOne) {
 // The toolkit starts an ID afresh at "###": the rewritten form of outside
 // text holds no two '#' together, and unlike texts stay unlike.
 TEST(OutsideId, HoldsNoIdMarksAndKeepsTextsApart) {
-    const std::vector<std::string> texts = {"",      "#",      "##",          "###",         "a###x", "b###x",
-                                            "#\x01", "\x01#",  "#\x01\x02", "##\x01",     "\x01",  "\x01\x02",
-                                            "x",     "x#",     "/home/p/a##b", "/home/p/a#b"};
+    const std::vector<std::string> texts = {"",      "#",     "##",           "###",        "a###x", "b###x",
+                                            "#\x01", "\x01#", "#\x01\x02",    "##\x01",     "\x01",  "\x01\x02",
+                                            "x",     "x#",    "/home/p/a##b", "/home/p/a#b"};
     std::set<std::string> seen;
     for (const std::string& text : texts) {
         const std::string id = setup::outside_id(text);

@@ -98,12 +98,21 @@ TEST(TooltipPosition, LeavesTheNextControlAndTheTabBarFree) {
     const Case cases[] = {
         {"room above below the tab bar: above", {100, 200}, {300, 240}, {tabs}, {100, 146}},
         {"the tab bar just above: to the right", {100, 110}, {300, 150}, {tabs}, {304, 110}},
-        {"the next control on the right: to the left", {400, 110}, {500, 150}, {tabs, {{504, 110}, {700, 150}}},
+        {"the next control on the right: to the left",
+         {400, 110},
+         {500, 150},
+         {tabs, {{504, 110}, {700, 150}}},
          {196, 110}},
         {"a full-width card under the tabs, the next card below it: past that card",
-         {0, 110}, {800, 150}, {tabs, {{0, 154}, {800, 194}}}, {0, 198}},
+         {0, 110},
+         {800, 150},
+         {tabs, {{0, 154}, {800, 194}}},
+         {0, 198}},
         {"the next control below and nothing free beside: below the item when that is free",
-         {0, 110}, {800, 150}, {tabs, {{0, 300}, {800, 340}}}, {0, 154}},
+         {0, 110},
+         {800, 150},
+         {tabs, {{0, 300}, {800, 340}}},
+         {0, 154}},
     };
     for (const Case& c : cases) {
         const ImVec2 at = setup::tooltip_position(c.item_min, c.item_max, size, view_min, view_max, 4, c.keep_free);

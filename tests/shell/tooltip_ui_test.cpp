@@ -71,8 +71,8 @@ bool overlap(const Rect& a, const Rect& b) {
 // The tabs the frame shows, by their whole labels.
 std::vector<DrawnItem> tabs(const PageHarness& ui) {
     std::vector<DrawnItem> shown;
-    for (const char* label : {"Play", "Practise", "Game", "Controls", "Graphics", "Sound", "HUD", "Replays",
-                              "Leaderboards", "Files"}) {
+    for (const char* label :
+         {"Play", "Practise", "Game", "Controls", "Graphics", "Sound", "HUD", "Replays", "Leaderboards", "Files"}) {
         for (const DrawnItem& item : ui.items()) {
             if (!item.window && item.visible && item.label == label) shown.push_back(item);
         }

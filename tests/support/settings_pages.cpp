@@ -11,8 +11,7 @@
 
 namespace testing_support {
 
-const std::string online_defaults =
-    "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
+const std::string online_defaults = "[online]\nautomatic_scores = off\nreplay_uploads = false\nscore_uploads = false\n";
 
 HarnessOptions with_settings(std::string settings, std::string launcher) {
     HarnessOptions options;
@@ -51,8 +50,7 @@ std::optional<DrawnItem> page_content(const PageHarness& ui) {
     return std::nullopt;
 }
 
-std::string stored(const PageHarness& ui, const std::string& section, const std::string& key,
-                   const std::string& file) {
+std::string stored(const PageHarness& ui, const std::string& section, const std::string& key, const std::string& file) {
     return setup::Preferences(ui.data_folder() / file).get(section, key, "<absent>");
 }
 

@@ -13,8 +13,8 @@ FILETIME write_time(const std::filesystem::path& file, bool set, FILETIME time) 
         CreateFileW(file.c_str(), set ? FILE_WRITE_ATTRIBUTES : FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + file.string());
-    const bool done = set ? SetFileTime(handle, nullptr, nullptr, &time) != 0
-                          : GetFileTime(handle, nullptr, nullptr, &time) != 0;
+    const bool done =
+        set ? SetFileTime(handle, nullptr, nullptr, &time) != 0 : GetFileTime(handle, nullptr, nullptr, &time) != 0;
     CloseHandle(handle);
     if (!done) throw std::runtime_error("cannot read or set the write time of " + file.string());
     return time;

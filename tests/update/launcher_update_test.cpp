@@ -83,7 +83,9 @@ public:
 #ifdef _WIN32
         return items({"wait-process", std::to_string(ms), file});
 #else
-        return line("sleep " + std::to_string(ms / 1000.0) + "; if kill -0 \"$6\" 2>/dev/null; then echo running; else echo ended; fi > \"$(dirname \"$0\")/" + file + "\"");
+        return line("sleep " + std::to_string(ms / 1000.0) +
+                    "; if kill -0 \"$6\" 2>/dev/null; then echo running; else echo ended; fi > \"$(dirname \"$0\")/" +
+                    file + "\"");
 #endif
     }
     Script& sleep(int ms) {
@@ -476,7 +478,8 @@ TEST_F(LauncherUpdateTest, ClosingDuringTheHandOffLeavesThePackageToTheScriptOnl
     auto owned = std::make_unique<LauncherUpdate>(data.path(), install.path());
     ASSERT_TRUE(settled(*owned));
     owned->upgrade();
-    ASSERT_TRUE(poll_until(*owned, [&] { return fs::exists(install / "started") || owned->state >= LauncherUpdate::failed; }));
+    ASSERT_TRUE(
+        poll_until(*owned, [&] { return fs::exists(install / "started") || owned->state >= LauncherUpdate::failed; }));
     ASSERT_EQ(owned->state, LauncherUpdate::installing);
     const auto closing = SDL_GetTicks();
     owned.reset();
@@ -525,8 +528,12 @@ protected:
     }();
     // The script's path reaches the interpreter with non-ASCII characters too.
     fs::path scratch = [this] {
-        fs::create_directories(dir / "scratch \xC5\xBD" "al\xE2\x82\xAC");
-        return dir / "scratch \xC5\xBD" "al\xE2\x82\xAC";
+        fs::create_directories(dir /
+                               "scratch \xC5\xBD"
+                               "al\xE2\x82\xAC");
+        return dir /
+               "scratch \xC5\xBD"
+               "al\xE2\x82\xAC";
     }();
 };
 
@@ -539,8 +546,8 @@ TEST_F(InstallHandOff, ReadyHandsOverWithTheArgumentsInOrder) {
                .exit(0)
                .text());
     EXPECT_EQ(failure(), "returned");
-    std::string expected = utf8(root) + "\n" + utf8(scratch / package_file) + "\n" + package_sha +
-                           "\n0.4.58\n0.5.0\n" + std::to_string(setup::own_process_id()) + "\n";
+    std::string expected = utf8(root) + "\n" + utf8(scratch / package_file) + "\n" + package_sha + "\n0.4.58\n0.5.0\n" +
+                           std::to_string(setup::own_process_id()) + "\n";
 #ifdef _WIN32
     expected = "-NoLogo\n-NoProfile\n-NonInteractive\n-ExecutionPolicy\nRemoteSigned\n-File\n" +
                utf8(scratch / "upgrade.ps1") + "\n" + expected;

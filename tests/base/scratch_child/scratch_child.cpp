@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
         fs::create_directories(data / "pilot-devices" / "ABCD2345");
         setup::ScratchFile grant(data / "pilot-devices" / "ABCD2345" / "authorization", "cannot create");
         std::string lines;
-        for (const fs::path& held : {download->path(), ps1.path(), update.path(), ship.path(), replay.path(),
-                                     grant.path()}) {
+        for (const fs::path& held :
+             {download->path(), ps1.path(), update.path(), ship.path(), replay.path(), grant.path()}) {
             lines += fs::relative(held, data).generic_string() + "\n";
         }
         mark(marker, lines);
