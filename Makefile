@@ -55,12 +55,13 @@ demo: build
 
 # The tracked C and C++ sources, formatted by .clang-format. format-check
 # lists every difference and fails on any, so CI stops an unformatted change.
+# Both prepare the machine first: a fresh one has no clang-format yet.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.c')
 
-format:
+format: bootstrap
 	@clang-format -i $(FORMAT_FILES)
 
-format-check:
+format-check: bootstrap
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 # The 64-bit Windows build: the installation folder $(WINDOWS_BUILD)/install/
