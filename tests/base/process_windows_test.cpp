@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/process.h"
+#include "base/utf8_text.h"
 #include "support/process_environment.h"
 #include "update/launcher_update.h"
 
@@ -53,7 +54,7 @@ TEST(ChildProcessWindows, CurlAndPowerShellAreInTheSystemFolderWhateverSystemRoo
         SCOPED_TRACE(root != nullptr ? root : "SystemRoot unset");
         const SystemRoot changed(root);
         const std::string curl = setup::system_curl();
-        const fs::path path = fs::u8path(curl);
+        const fs::path path = setup::utf8_path(curl);
         EXPECT_TRUE(path.is_absolute()) << curl;
         EXPECT_EQ(path.filename().wstring(), L"curl.exe");
         EXPECT_TRUE(fs::equivalent(path.parent_path(), system)) << curl;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/preferences.h"
+#include "base/utf8_text.h"
 #include "support/temp_dir.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -35,8 +36,8 @@ using testing_support::failure_of;
 TEST(SafeWriteWindows, ReplacesATargetWithANonAsciiNameInANonAsciiFolder) {
     testing_support::TempDir dir;
     // Outside the ANSI code page: only the wide-character calls reach these names.
-    const fs::path folder = dir / fs::u8path("Données ゲーム");
-    const fs::path target = folder / fs::u8path("réglages 設定.ini");
+    const fs::path folder = dir / setup::utf8_path("Données ゲーム");
+    const fs::path target = folder / setup::utf8_path("réglages 設定.ini");
     write_file(target, "old content, longer than the new one\r\n");
     setup::write_settings_file(target, "new\r\n");
     EXPECT_EQ(read_file(target), "new\r\n");

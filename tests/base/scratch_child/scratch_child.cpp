@@ -38,6 +38,7 @@
 #include "base/process.h"
 #include "base/scratch.h"
 #include "base/settings_reset.h"
+#include "base/utf8_text.h"
 
 namespace fs = std::filesystem;
 
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1];
-    const fs::path data = fs::u8path(argv[2]);
-    const fs::path marker = fs::u8path(argv[3]);
+    const fs::path data = setup::utf8_path(argv[2]);
+    const fs::path marker = setup::utf8_path(argv[3]);
     int counter = 0;
     if (mode == "hold") {
         setup::ScratchFolder staging(data, [&] { return "import-" + std::to_string(++counter); });
