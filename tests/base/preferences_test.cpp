@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::failure_of;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -30,15 +30,6 @@ std::vector<std::string> leftovers(const fs::path& folder) {
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0) names.push_back(name);
     }
     return names;
-}
-
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(SettingsTrim, StripsOnlyBlanksTabsAndLineEnds) {
@@ -180,7 +171,7 @@ TEST(SettingsStore, FailedSaveKeepsPendingAndACopyCarriesIt) {
     setup::Preferences store(file);
     store.set("a", "k", "v");
     const setup::Preferences copy = store;
-    EXPECT_EQ(error_of([&] { store.save(); }), save_failed);
+    EXPECT_EQ(failure_of([&] { store.save(); }), save_failed);
     EXPECT_EQ(store.pending, copy.pending);
     EXPECT_EQ(store.get("a", "k", "-"), "v");
 
@@ -198,7 +189,7 @@ TEST(SettingsStore, AFolderInTheFilesPlaceIsNeverReplacedAndSaidToBeUnwritable) 
     write_file(file / "inside.txt", "keep");
     setup::Preferences store(file);
     store.set("online", "board_name", "Ace");
-    EXPECT_EQ(error_of([&] { store.save(); }), not_a_file);
+    EXPECT_EQ(failure_of([&] { store.save(); }), not_a_file);
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(read_file(file / "inside.txt"), "keep");
     EXPECT_EQ(store.pending.at("online").at("board_name"), "Ace");
@@ -235,19 +226,19 @@ TEST(SafeWrite, FailuresGiveTheirSentenceAndLeaveNoTemporaryFile) {
     const fs::path blocked = dir / "settings.ini";
     fs::create_directory(blocked);
     write_file(blocked / "inside.txt", "keep");
-    EXPECT_EQ(error_of([&] { setup::write_settings_file(blocked, "x"); }), not_a_file);
+    EXPECT_EQ(failure_of([&] { setup::write_settings_file(blocked, "x"); }), not_a_file);
     EXPECT_EQ(read_file(blocked / "inside.txt"), "keep");
     EXPECT_TRUE(leftovers(dir.path()).empty());
 
     // The target's folder is missing: the temporary file cannot be made.
-    EXPECT_EQ(error_of([&] { setup::write_settings_file(dir / "gone" / "x.ini", "x"); }), save_failed);
+    EXPECT_EQ(failure_of([&] { setup::write_settings_file(dir / "gone" / "x.ini", "x"); }), save_failed);
     EXPECT_FALSE(fs::exists(dir / "gone"));
 
     // Links that loop name no file at all.
     if (!testing_support::symbolic_links_work()) return;
     fs::create_symlink("loop-b.ini", dir / "loop-a.ini");
     fs::create_symlink("loop-a.ini", dir / "loop-b.ini");
-    EXPECT_EQ(error_of([&] { setup::write_settings_file(dir / "loop-a.ini", "x"); }), not_a_file);
+    EXPECT_EQ(failure_of([&] { setup::write_settings_file(dir / "loop-a.ini", "x"); }), not_a_file);
     EXPECT_TRUE(leftovers(dir.path()).empty());
 }
 

@@ -30,12 +30,7 @@ std::vector<fs::path> reset_folders(const fs::path& data) {
 }
 
 std::string reset_error(const fs::path& data, const setup::ResetProbe& probe = {}) {
-    try {
-        setup::reset_game_settings(data, probe);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
+    return testing_support::failure_of([&] { setup::reset_game_settings(data, probe); });
 }
 
 TEST(SettingsReset, RewritesSettingsLineByLine) {

@@ -7,6 +7,7 @@
 #include "fixtures/ps_disc.h"
 #include "import/imra_ship.h"
 #include "import/ps_disc_reader.h"
+#include "support/temp_dir.h"
 
 using ps_disc::detail::Bytes;
 
@@ -22,12 +23,7 @@ std::string decode(const std::string& data, std::size_t wanted, std::size_t posi
 }
 
 std::string failure(const std::string& data, std::size_t wanted) {
-    try {
-        decode(data, wanted);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
+    return testing_support::failure_of([&] { decode(data, wanted); });
 }
 
 TEST(ImraTexture, DecodesEveryCode) {
