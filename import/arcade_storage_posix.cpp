@@ -8,6 +8,7 @@
 #include <new>
 
 #include "import/arcade_images.h"
+#include "import/descriptor_posix.h"
 
 namespace arcade::detail {
 namespace {
@@ -16,19 +17,6 @@ constexpr std::size_t page = 4096;
 constexpr std::size_t large_page = 2 * 1024 * 1024;
 
 std::size_t round_up(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
-
-// Closes on every way out; a failed close of a written file is a failed write.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    bool close() {
-        const int closing = fd;
-        fd = -1;
-        return ::close(closing) == 0;
-    }
-};
 
 int open_for_writing(const std::filesystem::path& path, int flags) {
     int fd = -1;
@@ -60,19 +48,21 @@ void release_image_memory(void* memory, std::size_t) noexcept { std::free(memory
 bool write_image_file(const std::filesystem::path& path, const Bytes& image) {
     const std::uint8_t* data = image.data();
     std::size_t left = image.size();
-    Descriptor file;
+    int fd = -1;
     bool direct = false;
 #ifdef O_DIRECT
     // Direct writes need page-aligned memory and lengths; images from
     // allocate_image_memory start on a page boundary.
     if (left >= page && reinterpret_cast<std::uintptr_t>(data) % page == 0) {
-        file.fd = open_for_writing(path, O_DIRECT);
-        direct = file.fd >= 0;
+        fd = open_for_writing(path, O_DIRECT);
+        direct = fd >= 0;
         // A file system without direct writes refuses the flag: write through the cache.
     }
 #endif
-    if (file.fd < 0) file.fd = open_for_writing(path, 0);
-    if (file.fd < 0) return false;
+    if (fd < 0) fd = open_for_writing(path, 0);
+    if (fd < 0) return false;
+    // Closed on every way out; a failed close of a written file is a failed write.
+    disc::Descriptor file(fd);
     while (left > 0) {
         std::size_t chunk = left;
 #ifdef O_DIRECT
@@ -80,18 +70,18 @@ bool write_image_file(const std::filesystem::path& path, const Bytes& image) {
             chunk = left / page * page;
             if (chunk == 0) {
                 // The unaligned tail goes through the cache.
-                if (::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_DIRECT) != 0) return false;
+                if (::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_DIRECT) != 0) return false;
                 direct = false;
                 continue;
             }
         }
 #endif
-        const ssize_t wrote = ::write(file.fd, data, chunk);
+        const ssize_t wrote = ::write(file.get(), data, chunk);
         if (wrote < 0 && errno == EINTR) continue;
 #ifdef O_DIRECT
         if (wrote < 0 && direct && errno == EINVAL) {
             // The device wants a larger alignment than a page: go on through the cache.
-            if (::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_DIRECT) != 0) return false;
+            if (::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_DIRECT) != 0) return false;
             direct = false;
             continue;
         }
