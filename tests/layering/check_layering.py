@@ -3,9 +3,16 @@
 
 - base/ is below every layer: its files include no other folder of the tree.
 - shell/wizard.h, the state object, is included by no header outside shell/,
-  the top, so that no subsystem's interface drags the whole state in.
+  the top, so that no subsystem's interface drags the whole state in; nor
+  does such a header reach it through another of the tree's headers (a
+  shell/ header that includes it, at any depth).
 - A .cpp outside the tests that includes shell/wizard.h defines members of
   Wizard; any other file goes through a narrower header.
+- The lower parts of a subsystem (launch/, import/, online/, update/: every
+  file there that defines no member of Wizard, headers included) know
+  nothing of the top: they include no shell/ header.
+A file defines a member of Wizard when an unindented line outside a comment
+names Wizard::<member>( (MEMBER_DEFINITION).
 
 An include counts by the file it reaches: quoted names beside the including
 file or from the source folder, "../" paths and bracketed names of the
@@ -28,6 +35,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 # Wizard::<member>( (constructors and destructors included).
 MEMBER_DEFINITION = re.compile(r"^(?:[^\s/].*)?\bWizard::~?\w+\s*\(", re.MULTILINE)
 STATE_HEADER = "shell/wizard.h"
+SUBSYSTEMS = {"launch", "import", "online", "update"}
 SKIPPED_TOP_FOLDERS = {"tests", "bench"}
 
 
@@ -67,26 +75,54 @@ def resolve(root, rel, included, quoted):
     return None
 
 
+def read_includes(root, rel):
+    """(line number, name as written, the tree's file it reaches) of each
+    include of the tree's own files."""
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    found = []
+    for number, line in enumerate(text.splitlines(), 1):
+        m = INCLUDE.match(line)
+        if not m:
+            continue
+        quoted = m.group(1) is not None
+        included = m.group(1) if quoted else m.group(2)
+        target = resolve(root, rel, included, quoted)
+        if target is not None:
+            found.append((number, included, target))
+    return text, found
+
+
 def check(root):
+    files = {rel: read_includes(root, rel) for rel in sources(root)}
+
+    def reaches_state(start):
+        """Whether a file of the tree brings in the state object through any
+        chain of includes (a walk, so that include cycles end)."""
+        seen, pending = {start}, [start]
+        while pending:
+            rel = pending.pop()
+            if rel == STATE_HEADER:
+                return True
+            for _, _, target in files.get(rel, ("", []))[1]:
+                if target not in seen:
+                    seen.add(target)
+                    pending.append(target)
+        return False
+
     faults = []
-    checked = 0
-    for rel in sources(root):
-        checked += 1
-        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-            text = f.read()
+    for rel, (text, includes) in files.items():
         top = rel.split("/", 1)[0]
+        defines_members = bool(MEMBER_DEFINITION.search(text))
         includes_state = False
-        for number, line in enumerate(text.splitlines(), 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            quoted = m.group(1) is not None
-            included = m.group(1) if quoted else m.group(2)
-            target = resolve(root, rel, included, quoted)
-            if target is None:
-                continue
+        for number, included, target in includes:
             if top == "base" and not target.startswith("base/"):
                 faults.append(f'{rel}:{number}: the base includes "{included}"; base/ includes only base/')
+            if top in SUBSYSTEMS and not defines_members and target.startswith("shell/"):
+                faults.append(
+                    f'{rel}:{number}: a lower part of {top}/ (it defines no member of Wizard) '
+                    f'includes "{included}"; only the files of the state object\'s members use the top'
+                )
             if target == STATE_HEADER:
                 includes_state = True
                 if rel.endswith(".h") and top != "shell":
@@ -94,12 +130,17 @@ def check(root):
                         f'{rel}:{number}: a header outside shell/ includes "{STATE_HEADER}"; '
                         "declare what it needs instead"
                     )
-        if includes_state and rel.endswith(".cpp") and not MEMBER_DEFINITION.search(text):
+            elif rel.endswith(".h") and top != "shell" and reaches_state(target):
+                faults.append(
+                    f'{rel}:{number}: a header outside shell/ reaches "{STATE_HEADER}" through "{included}"; '
+                    "declare what it needs instead"
+                )
+        if includes_state and rel.endswith(".cpp") and not defines_members:
             faults.append(
                 f'{rel}:1: includes "{STATE_HEADER}" but defines no member of Wizard; '
                 "include the narrower header it uses"
             )
-    return checked, faults
+    return len(files), faults
 
 
 def main():
