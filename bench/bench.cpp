@@ -327,26 +327,44 @@ void sha1_figures(const fs::path& data) {
         report({f.name, f.reference, f.goal, columns[0], columns[1]}, "MB/s");
     }
 
-    // Whole processes over the same warm file: start, read, hash, print.
-    const std::size_t size = std::size_t{256} << 20;
-    std::vector<char> bytes(size);
-    fill(bytes.data(), size, 1);
-    const fs::path file = data / "sha1-256MiB.bin";
-    write_file(file, bytes.data(), size);
-    bytes = {};
+    // The whole-file hash of the Files page's check after a restart
+    // (disc::file_sha1), as the player waits for it: a whole process that
+    // starts, reads the warm file, hashes it and prints the digest, against
+    // openssl's whole process over the same file. Every round's digest is
+    // checked, so a run that read less cannot count as a fast one.
+    const std::size_t size = std::size_t{512} << 20;
+    const fs::path file = data / "sha1-512MiB.bin";
+    {
+        constexpr std::size_t piece = std::size_t{16} << 20;
+        std::vector<char> bytes(piece);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        for (std::size_t at = 0; at < size; at += piece) {
+            fill(bytes.data(), piece, at / piece + 1);
+            out.write(bytes.data(), static_cast<std::streamsize>(piece));
+        }
+        if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    }
     const std::string file_digest = openssl_digests({file}, data / "openssl.out").front();
     const fs::path ours_out = data / "ours-sha1.out";
-    timed_command({VOSCA_BENCH_CHILD, "sha1", file.string()}, ours_out);
-    if (read_text(ours_out).substr(0, 40) != file_digest) throw std::runtime_error("our file digest differs");
-    const double megabytes = static_cast<double>(size) / 1e6;
-    const auto columns =
-        interleave({[&] {
-                        return megabytes / timed_command({VOSCA_BENCH_CHILD, "sha1", file.string()});
-                    },
-                    [&] {
-                        return megabytes / timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()});
-                    }});
-    report({"sha1-file-whole-process", "openssl dgst -sha1, 256 MiB warm file", {}, columns[0], columns[1]}, "MB/s");
+    const auto ours_whole_file = [&] {
+        const double took = timed_command({VOSCA_BENCH_CHILD, "sha1", file.string()}, ours_out);
+        if (read_text(ours_out).substr(0, 40) != file_digest) throw std::runtime_error("our file digest differs");
+        return took;
+    };
+    ours_whole_file();  // once untimed: the file and both programs warm
+    std::printf(
+        "whole file: vosca-bench-child sha1 (file_sha1, as the Files page's check reads a track) and openssl "
+        "dgst -sha1, each a whole process over the same warm %zu MiB file, wall time from start to exit\n",
+        size >> 20);
+    const auto columns = interleave({ours_whole_file, [&] {
+                                         return timed_command({"/usr/bin/openssl", "dgst", "-sha1", file.string()});
+                                     }});
+    report({"sha1-whole-file-as-waited",
+            "openssl dgst -sha1, whole processes, 512 MiB warm file",
+            {Goal::at_most, 0.9},
+            columns[0],
+            columns[1]},
+           "s");
     fs::remove(file);
     fs::remove(message_file);
 }

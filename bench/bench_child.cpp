@@ -3,7 +3,8 @@
 // program's start, a heap not yet grown, files read cold by this process.
 //
 //   vosca-bench-child sha1 FILE
-//       prints the file's SHA-1 as the importers read a file (256 KiB chunks)
+//       prints the file's SHA-1 by disc::file_sha1, the read and hash of the
+//       Files page's check of an installed disc
 //   vosca-bench-child arcade ZIP DATA_FOLDER
 //       the arcade import task for the chosen BIOS ZIP (the game ZIP beside
 //       it is taken too), then the marker the launcher writes on success;

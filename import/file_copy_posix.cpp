@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
-
 #include "import/descriptor_posix.h"
 #include "import/file_copy.h"
+#include "base/page_buffer.h"
 
 namespace disc {
 namespace {
@@ -38,7 +37,7 @@ CopyFault copy_file_part(const std::filesystem::path& from, std::uint64_t offset
     off_t in_at = static_cast<off_t>(offset);
     std::uint64_t done = 0;
     bool kernel_copy = true;
-    std::unique_ptr<char[]> buffer;
+    setup::PageBuffer buffer;
     while (done < count) {
         const std::uint64_t left = count - done;
         if (kernel_copy) {
@@ -57,7 +56,7 @@ CopyFault copy_file_part(const std::filesystem::path& from, std::uint64_t offset
             }
             // These files cannot be copied by the kernel: through a buffer.
             kernel_copy = false;
-            buffer = std::make_unique<char[]>(buffer_size);
+            buffer = setup::page_buffer(buffer_size);
         }
         const ssize_t got =
             ::pread(in.get(), buffer.get(), static_cast<std::size_t>(left < buffer_size ? left : buffer_size), in_at);

@@ -1,8 +1,8 @@
 // Copying a byte range on Windows: through a buffer.
 #include <fstream>
-#include <memory>
 
 #include "import/file_copy.h"
+#include "base/page_buffer.h"
 
 namespace disc {
 
@@ -13,7 +13,7 @@ CopyFault copy_file_part(const std::filesystem::path& from, std::uint64_t offset
     if (!in || !in.seekg(static_cast<std::streamoff>(offset))) return CopyFault::source;
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     if (!out) return CopyFault::target;
-    const auto buffer = std::make_unique<char[]>(buffer_size);
+    const setup::PageBuffer buffer = setup::page_buffer(buffer_size);
     std::uint64_t done = 0;
     while (done < count) {
         const auto want = static_cast<std::streamsize>(count - done < buffer_size ? count - done : buffer_size);

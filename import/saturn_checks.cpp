@@ -1,13 +1,13 @@
 // What the installed "disc" folder holds: cheap checks by size and sheet text
 // for the interface thread, and the full SHA-1 verification for a task.
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <system_error>
 
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
+#include "base/page_buffer.h"
 #include "base/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -98,9 +98,9 @@ std::string file_sha1(const fs::path& path, Progress& progress) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path.filename().string());
     // Chunks small enough to stay in the processor's cache between the read
-    // and the hashing.
+    // and the hashing, read into a page-aligned buffer (base/page_buffer.h).
     constexpr std::size_t chunk = std::size_t{256} << 10;
-    const auto buffer = std::make_unique<char[]>(chunk);
+    const setup::PageBuffer buffer = setup::page_buffer(chunk);
     Sha1 sha;
     for (;;) {
         if (progress.cancel.load()) throw std::runtime_error("verification cancelled");

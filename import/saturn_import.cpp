@@ -8,7 +8,6 @@
 #include <bitset>
 #include <condition_variable>
 #include <fstream>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +21,7 @@
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
 #include "import/staging.h"
+#include "base/page_buffer.h"
 #include "base/utf8_text.h"
 
 namespace fs = std::filesystem;
@@ -248,7 +248,7 @@ std::string copy_hash(const fs::path& from, std::uint64_t offset, std::uint64_t 
     Sha1 sha;
     try {
         constexpr std::uint64_t chunk = std::uint64_t{256} << 10;
-        const auto buffer = std::make_unique<char[]>(chunk);
+        const setup::PageBuffer buffer = setup::page_buffer(chunk);
         std::ifstream copy;
         // Unbuffered: a buffered stream could read ahead past the bytes
         // copied so far and take the end of the file for the end of the copy.
