@@ -237,17 +237,19 @@ TEST_F(RankService, ABoardThatCannotBeTrustedGivesRankUnavailable) {
 }
 
 TEST_F(RankService, ASlowServiceGivesRankUnavailableWithinTheBudget) {
-    // The first page takes a second, the second never comes in time: the
+    // The first page takes two seconds, the second never comes in time: the
     // budget covers the whole estimate, not each page, so the notice follows
-    // within about 4.5 seconds (4 of budget, curl's own start and end, and a
-    // loaded machine's slack), where a budget per page would take over 5.
-    service.reply("GET", address(0, 1), {.body = page(others(100, 100000), true), .delay_ms = 1000});
+    // after the 4 seconds of budget and curl's own start and end, where a
+    // budget per page would take at least 6. The limit sits between, with
+    // room for a loaded machine (under Wine, curl's starts alone took most of
+    // a second at a load of 17).
+    service.reply("GET", address(0, 1), {.body = page(others(100, 100000), true), .delay_ms = 2000});
     service.reply("GET", address(0, 2), {.body = page({}, false, 100), .delay_ms = 20000});
     const auto start = std::chrono::steady_clock::now();
     const auto notice = setup::live_rank_notice(850, 1, "Ace", false, false, 0, 0);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(notice.text, "850 points\nRank unavailable\nSega Saturn" + dot + "Original scoring");
-    EXPECT_LT(seconds, 4.9);
+    EXPECT_LT(seconds, 5.5);
     EXPECT_GT(seconds, 3.5) << "the second page had the rest of the budget";
     EXPECT_EQ(service.requests().size(), 2u);
 }

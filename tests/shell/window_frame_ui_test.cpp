@@ -123,6 +123,9 @@ TEST(WindowFrame, LookFollowsTheInstalledDataOnEveryFrame) {
     EXPECT_TRUE(ui.find("Play###quick-play")->enabled);
     EXPECT_EQ(ui.wizard().play_edition, setup::Game::saturn) << "the play edition follows the installed data";
 
+    // The Files page verifies the disc meanwhile; on Windows a track the
+    // check still holds open cannot be removed.
+    ASSERT_TRUE(frames_until(ui, [&] { return !ui.wizard().saturn_check.valid(); }));
     std::filesystem::remove_all(ui.data_folder() / "disc");
     ui.wizard().refresh_games();
     ui.frame(2);
@@ -386,6 +389,9 @@ TEST(WindowFrame, QuickPlayOfRemovedDataShowsFilesWithTheReason) {
     PageHarness ui(saturn_installed());
     ui.frame(2);
     ASSERT_EQ(ui.wizard().page, Page::ready);
+    // The Files page verifies the disc meanwhile; on Windows a track the
+    // check still holds open cannot be removed.
+    ASSERT_TRUE(frames_until(ui, [&] { return !ui.wizard().saturn_check.valid(); }));
     std::filesystem::remove_all(ui.data_folder() / "disc");
 
     ASSERT_TRUE(ui.click("Play###quick-play"));
