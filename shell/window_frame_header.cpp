@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -53,6 +54,8 @@ void menu_header(Wizard& w, SDL_Texture* logo, ImVec2 origin, float available, c
     const ImVec2 box_max(origin.x + available - layout.right_reserve, box_min.y + 26.0f);
     menu::Art{w.game_font, w.game_icon_tile}.legend(box_min, box_max, menu_title(w.page, w.japanese), 3, true, false,
                                                     false);
+    // The page's heading line: a tooltip over it would hide where the player is.
+    keep_tooltips_off(box_min, box_max);
 
     ImGui::Dummy(ImVec2(available, h));
     const ImVec2 below = ImGui::GetCursorScreenPos();
@@ -295,6 +298,11 @@ void banner(SDL_Texture* logo, ImFont* font, const char* title, const char* url,
 
     ImGui::Dummy(ImVec2(available, height));
     const ImVec2 below = ImGui::GetCursorScreenPos();
+    // The title is the page's heading line: tooltips leave it free.
+    ImFont* title_font = font != nullptr ? font : ImGui::GetFont();
+    const float title_width = title_font->CalcTextSizeA(title_size, FLT_MAX, 0.0f, title).x;
+    setup::keep_tooltips_off(ImVec2(text_x, title_top),
+                             ImVec2(std::min(text_x + title_width, title_clip.z), title_top + title_size));
     ImGui::SetCursorScreenPos(ImVec2(text_x, title_top + title_size + 4.0f));
     ImGui::TextLinkOpenURL(link_label, url);
     ImGui::SetCursorScreenPos(below);
