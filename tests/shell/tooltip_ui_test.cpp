@@ -285,6 +285,49 @@ TEST(TooltipUi, SlowdownTooltipLeavesTheDifficultyAboveFree) {
         << "up from Slowdown goes to a difficulty level, not " << went.at("up");
 }
 
+// The header's link to the official website shows its address as every
+// other tooltip is shown: clear of the tab bar right under the header, for
+// the pointer and the keys alike.
+TEST(TooltipUi, WebsiteLinkTooltipLeavesTheTabsFreeInBothLooks) {
+    for (const bool menu_look : {false, true}) {
+        SCOPED_TRACE(menu_look ? "menu look" : "set-up look");
+        PageHarness ui(menu_look ? saturn_installed(false) : HarnessOptions{});
+        ui.move_mouse(1.0f, 1.0f);
+        ui.frame(2);
+        const auto link = ui.find("Official website");
+        ASSERT_TRUE(link) << ui.describe();
+
+        ui.move_mouse(link->rect.centre_x(), link->rect.centre_y());
+        auto tooltip = wait_for_tooltip(ui);
+        ASSERT_TRUE(tooltip) << "the pointer resting on the link shows its address";
+        EXPECT_FALSE(overlap(tooltip->rect, link->rect)) << "pointer: the link stays visible";
+        expect_tabs_free(ui, tooltip->rect, "pointer");
+
+        // The keyboard cursor walked over to the link with the arrow keys.
+        ui.click_at(1.0f, 1.0f);
+        ui.frame(2);
+        const auto on_link = [&] { return ui.find("Official website")->focused; };
+        for (int step = 0; step < 30 && !on_link(); ++step) {
+            const auto at = focused_item(ui);
+            if (!at) {
+                ui.press(SDLK_DOWN);
+                continue;
+            }
+            const float dx = link->rect.centre_x() - at->rect.centre_x();
+            const float dy = link->rect.centre_y() - at->rect.centre_y();
+            const SDL_Keycode across = dx < 0 ? SDLK_LEFT : SDLK_RIGHT;
+            ui.press(std::abs(dy) > at->rect.h / 2 ? (dy < 0 ? SDLK_UP : SDLK_DOWN) : across);
+            const auto moved = focused_item(ui);
+            if (moved && moved->id == at->id) ui.press(across);
+        }
+        ASSERT_TRUE(on_link()) << ui.describe();
+        tooltip = wait_for_tooltip(ui);
+        ASSERT_TRUE(tooltip) << "the keyboard cursor resting on the link shows its address";
+        EXPECT_FALSE(overlap(tooltip->rect, link->rect)) << "keys: the link stays visible";
+        expect_tabs_free(ui, tooltip->rect, "keys");
+    }
+}
+
 TEST(TooltipUi, ScoringTooltipLeavesPlayFree) {
     PageHarness ui(saturn_installed(false));
     ui.frame(2);
