@@ -34,6 +34,8 @@ bool difficulty_buttons(int& level, int default_level) {
         if (current) ImGui::PushStyleColor(ImGuiCol_Button, selected_button);
         const bool pressed =
             ImGui::Button(vosca_difficulty::compact_names[static_cast<std::size_t>(i - 1)], ImVec2(width, 38.0f));
+        // The Slowdown row's tooltip leaves the level above it free.
+        record_control();
         if (current) ImGui::PopStyleColor();
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 max = ImGui::GetItemRectMax();

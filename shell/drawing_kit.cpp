@@ -194,61 +194,57 @@ void body_text(std::string_view text, const ImVec4& colour) {
 
 namespace {
 
-bool overlaps(const Box& a, const Box& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
+// A tooltip waiting for the end of its frame, measured and broken into lines
+// in the font it was shown in.
+struct WaitingTooltip {
+    std::string shown;
+    ImVec2 size;
+    Box item;
+    std::vector<Box> next;  // a held tooltip's next control
+    ImFont* font = nullptr;
+    float font_size = 0;  // before the style's scale factors, as PushFont takes it
+};
 
-// The tab bar of this frame; a box from an earlier frame or another context
-// is stale and ignored.
-struct Shelter {
+// What the tooltips of one frame keep free and the tooltips waiting for its
+// end; a record from an earlier frame or another context is stale. The
+// vectors keep their storage from frame to frame.
+struct TooltipFrame {
     ImGuiContext* context = nullptr;
     int frame = -1;
-    Box box{};
+    std::vector<Box> shelter;   // tab bar, heading line
+    std::vector<Box> controls;  // in drawing order
+    std::vector<WaitingTooltip> waiting;
 };
-Shelter tooltip_shelter;  // interface thread only
+TooltipFrame tooltip_frame;  // interface thread only
+
+TooltipFrame& this_frame() {
+    TooltipFrame& f = tooltip_frame;
+    if (f.context != ImGui::GetCurrentContext() || f.frame != ImGui::GetFrameCount()) {
+        f.context = ImGui::GetCurrentContext();
+        f.frame = ImGui::GetFrameCount();
+        f.shelter.clear();
+        f.controls.clear();
+        f.waiting.clear();
+    }
+    return f;
+}
 
 }  // namespace
 
-ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap,
-                        std::span<const Box> keep_free) {
-    const auto clamp = [](float value, float low, float high) { return std::max(low, std::min(value, high)); };
-    const float left_aligned = clamp(item_min.x, view_min.x, view_max.x - size.x);
-    const float top_aligned = clamp(item_min.y, view_min.y, view_max.y - size.y);
-    const Box item{item_min, item_max};
-    const auto fits = [&](ImVec2 at) {
-        if (at.x < view_min.x || at.y < view_min.y || at.x + size.x > view_max.x || at.y + size.y > view_max.y) {
-            return false;
-        }
-        const Box tip{at, ImVec2(at.x + size.x, at.y + size.y)};
-        if (overlaps(tip, item)) return false;
-        return std::none_of(keep_free.begin(), keep_free.end(), [&](const Box& box) { return overlaps(tip, box); });
-    };
-    std::vector<ImVec2> places = {
-        ImVec2(left_aligned, item_min.y - gap - size.y),
-        ImVec2(item_max.x + gap, top_aligned),
-        ImVec2(item_min.x - gap - size.x, top_aligned),
-        ImVec2(left_aligned, item_max.y + gap),
-    };
-    // Past a box that is in the way: the nearest first, so the tooltip stays
-    // close to its item.
-    std::vector<float> below;
-    std::vector<float> above;
-    for (const Box& box : keep_free) {
-        if (box.max.y > item_max.y) below.push_back(box.max.y + gap);
-        if (box.min.y < item_min.y) above.push_back(box.min.y - gap - size.y);
-    }
-    std::sort(below.begin(), below.end());
-    std::sort(above.begin(), above.end(), std::greater<>());
-    for (const float y : below) places.emplace_back(left_aligned, y);
-    for (const float y : above) places.emplace_back(left_aligned, y);
-    for (const ImVec2 at : places) {
-        if (fits(at)) return at;
-    }
-    return ImVec2(left_aligned, clamp(item_max.y + gap, view_min.y, view_max.y - size.y));
-}
+void keep_tooltips_off(ImVec2 min, ImVec2 max) { this_frame().shelter.push_back({min, max}); }
 
-void keep_tooltips_off(ImVec2 min, ImVec2 max) {
-    tooltip_shelter = {ImGui::GetCurrentContext(), ImGui::GetFrameCount(), {min, max}};
+void record_control() {
+    if (ImGui::GetItemID() == 0 || !ImGui::IsItemVisible()) return;
+    const Box box{ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+    std::vector<Box>& controls = this_frame().controls;
+    // A widget and the tooltip after it may both record the same item.
+    if (!controls.empty()) {
+        const Box& last = controls.back();
+        if (last.min.x == box.min.x && last.min.y == box.min.y && last.max.x == box.max.x && last.max.y == box.max.y) {
+            return;
+        }
+    }
+    controls.push_back(box);
 }
 
 bool tooltip_allowed(ImGuiHoveredFlags flags) {
@@ -259,37 +255,60 @@ bool tooltip_allowed(ImGuiHoveredFlags flags) {
 
 namespace {
 
-// Shows `text` for the item from `item` clear of `next` and of the tab bar.
-void place_tooltip(std::string_view text, float wrap_width, const Box& item, std::span<const Box> next) {
-    const std::string shown = joined_lines(text, wrap_width > 0.0f ? wrap_width : FLT_MAX);
+// Keeps `text` for the item from `item` until the end of the frame, clear of
+// `next` besides the frame's boxes.
+void wait_tooltip(std::string_view text, float wrap_width, const Box& item, std::span<const Box> next) {
+    WaitingTooltip tip;
+    tip.shown = joined_lines(text, wrap_width > 0.0f ? wrap_width : FLT_MAX);
     const ImGuiStyle& style = ImGui::GetStyle();
-    const ImVec2 text_size = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size());
-    const ImVec2 size(text_size.x + 2 * (style.WindowPadding.x + style.PopupBorderSize),
+    const ImVec2 text_size = ImGui::CalcTextSize(tip.shown.data(), tip.shown.data() + tip.shown.size());
+    tip.size = ImVec2(text_size.x + 2 * (style.WindowPadding.x + style.PopupBorderSize),
                       text_size.y + 2 * (style.WindowPadding.y + style.PopupBorderSize));
-    const ImGuiViewport* view = ImGui::GetMainViewport();
-    const ImVec2 view_max(view->WorkPos.x + view->WorkSize.x, view->WorkPos.y + view->WorkSize.y);
-    std::vector<Box> keep_free(next.begin(), next.end());
-    if (tooltip_shelter.context == ImGui::GetCurrentContext() && tooltip_shelter.frame == ImGui::GetFrameCount()) {
-        keep_free.push_back(tooltip_shelter.box);
-    }
-    ImGui::SetNextWindowPos(
-        tooltip_position(item.min, item.max, size, view->WorkPos, view_max, style.ItemSpacing.y, keep_free));
-    if (!ImGui::BeginTooltip()) return;
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
-    ImGui::EndTooltip();
+    tip.item = item;
+    tip.next.assign(next.begin(), next.end());
+    tip.font = ImGui::GetFont();
+    tip.font_size = ImGui::GetFontSize() / std::max(style.FontScaleMain * style.FontScaleDpi, FLT_MIN);
+    this_frame().waiting.push_back(std::move(tip));
 }
 
 }  // namespace
 
 void show_tooltip(std::string_view text, float wrap_width) {
-    place_tooltip(text, wrap_width, {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()}, {});
+    wait_tooltip(text, wrap_width, {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()}, {});
 }
 
 void item_tooltip(const char* text, ImGuiHoveredFlags flags) {
+    record_control();
     if (text != nullptr && tooltip_allowed(flags)) show_tooltip(text);
 }
 
+void draw_tooltips() {
+    TooltipFrame& f = this_frame();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    const ImVec2 view_max(view->WorkPos.x + view->WorkSize.x, view->WorkPos.y + view->WorkSize.y);
+    std::vector<Box> keep_free;
+    for (const WaitingTooltip& tip : f.waiting) {
+        keep_free.assign(tip.next.begin(), tip.next.end());
+        keep_free.insert(keep_free.end(), f.shelter.begin(), f.shelter.end());
+        const std::vector<Box> neighbours = nearest_neighbours(tip.item, f.controls);
+        ImGui::SetNextWindowPos(tooltip_position(tip.item.min, tip.item.max, tip.size, view->WorkPos, view_max,
+                                                 style.ItemSpacing.y, keep_free, neighbours));
+        ImGui::PushFont(tip.font, tip.font_size);
+        if (ImGui::BeginTooltip()) {
+            ImGui::TextUnformatted(tip.shown.data(), tip.shown.data() + tip.shown.size());
+            ImGui::EndTooltip();
+        }
+        ImGui::PopFont();
+    }
+    // Drawn once: a second call in the same frame finds nothing left.
+    f.shelter.clear();
+    f.controls.clear();
+    f.waiting.clear();
+}
+
 void HeldTooltip::hold(const char* shown, ImGuiHoveredFlags flags) {
+    record_control();
     pending = shown != nullptr && tooltip_allowed(flags);
     if (!pending) return;
     text = shown;
@@ -306,7 +325,7 @@ void HeldTooltip::show() { show_clear_of({}); }
 void HeldTooltip::show_clear_of(std::span<const Box> next) {
     if (!pending) return;
     pending = false;
-    place_tooltip(text, 0.0f, item, next);
+    wait_tooltip(text, 0.0f, item, next);
 }
 
 std::string outside_id(std::string_view text) {
@@ -326,7 +345,11 @@ void push_outside_id(std::string_view text) {
 }
 
 bool Wizard::button(const char* label, bool primary, const ImVec2& size) {
-    if (!primary) return ImGui::Button(label, size);
+    if (!primary) {
+        const bool pressed = ImGui::Button(label, size);
+        record_control();
+        return pressed;
+    }
     // The look is decided by the same test as the frame's, on every call, so
     // a button drawn in the frame an import finishes already matches it.
     if (saturn_installed || arcade_installed) {
@@ -337,6 +360,7 @@ bool Wizard::button(const char* label, bool primary, const ImVec2& size) {
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.41f, 0.22f, 0.12f, 1.0f));
     }
     const bool pressed = ImGui::Button(label, size);
+    record_control();
     ImGui::PopStyleColor(2);
     return pressed;
 }
@@ -378,6 +402,8 @@ bool combo_with_tooltip(const char* label, const char* preview, const char* tool
     ImGui::PopID();
     const int frame = ImGui::GetFrameCount();
     const bool open = ImGui::BeginCombo(label, preview, flags);
+    // While the list is open the last item is the list's window.
+    if (!open) record_control();
     const ImGuiHoveredFlags on_combo =
         ImGuiHoveredFlags_AllowWhenBlockedByPopup | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
         ImGuiHoveredFlags_AllowWhenOverlappedByWindow | ImGuiHoveredFlags_AllowWhenDisabled;

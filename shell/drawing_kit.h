@@ -1,7 +1,7 @@
 #pragma once
 // The drawing kit every page uses on top of Dear ImGui: wrapped text in a
 // colour, the page texts of the launcher's language, tooltips placed clear of
-// their item, the next control and the tab bar, IDs for outside text, the settings-row label, the radio-button row
+// their item, its neighbours and the tab bar, IDs for outside text, the settings-row label, the radio-button row
 // and a combo box whose tooltip stays quiet after its list closes. The launcher's primary button is
 // `setup::Wizard::button` (it needs the look) and the menu look and pixel-art
 // legends are in shell/menu_art.h.
@@ -62,17 +62,38 @@ struct Box {
 // `item_max`, inside the screen area from `view_min` to `view_max`, `gap`
 // pixels from the item: above the item when it fits there, else to its
 // right, else to its left, else below it, else above or below one of the
-// `keep_free` boxes (the next control in focus order, the tab bar), taking
-// the first place that stays inside the area and covers neither the item nor
-// any box of `keep_free`. Where no place does, it goes below the item, kept
-// inside the area: the item itself is never covered while there is room.
+// boxes in the way (the nearest first), taking the first place that stays
+// inside the area and covers neither the item nor any box of `keep_free`
+// (the next control in focus order, the tab bar, the page's heading line)
+// nor any of `neighbours` (the controls a press of an arrow or the D-pad
+// goes to from the item). Where no place keeps the neighbours free too, the
+// first that keeps the item and `keep_free` free; where none does, it goes
+// below the item, kept inside the area: the item itself is never covered
+// while there is room.
 ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap,
-                        std::span<const Box> keep_free = {});
+                        std::span<const Box> keep_free = {}, std::span<const Box> neighbours = {});
 
-// Marks the box tooltips leave free in this frame, besides their item and
-// the next control: the window frame's tab bar, so that a player moving the
-// focus through a page still sees which page they are on. Interface thread.
+// The controls of `controls` that a press of an arrow key or the D-pad goes
+// to from `item`, one at most for each of the four directions, scored as the
+// toolkit's navigation scores them (the nearest box in that quadrant, ties
+// broken by the nearest centre). A move up or down starts from the item's
+// left edge, or from its centre after a move sideways, so the nearest of
+// both is kept for those two directions; a move sideways starts from the
+// item's middle line. Boxes equal to the item's are the item itself.
+std::vector<Box> nearest_neighbours(const Box& item, std::span<const Box> controls);
+
+// Marks a box tooltips leave free in this frame, besides their item and its
+// neighbours: the window frame's tab bar and the page's heading line, so that
+// a player moving the focus through a page still sees which page they are
+// on. Interface thread.
 void keep_tooltips_off(ImVec2 min, ImVec2 max);
+
+// Records the last item, when it is a visible control (it has an ID), as one
+// of this frame's controls, among which a shown tooltip finds its item's
+// neighbours. The kit's buttons, option rows, combos and every item given a
+// tooltip record themselves; a page records a plain toolkit control that
+// stands beside a control with a tooltip. Interface thread.
+void record_control();
 
 // Whether the last item may show its tooltip now: it is visible, not held,
 // hovered in the toolkit's tooltip sense (the pointer rested on it, or the
@@ -80,14 +101,23 @@ void keep_tooltips_off(ImVec2 min, ImVec2 max);
 // hovered flags, such as a delay of its own or disabled items.
 bool tooltip_allowed(ImGuiHoveredFlags flags = 0);
 
-// Shows `text` unformatted as the last item's tooltip, placed by
-// `tooltip_position` in the main viewport, clear of the box of
-// `keep_tooltips_off`. `wrap_width` > 0 wraps it by `wrap_lines`; a "\n"
-// starts a new line either way.
+// Shows `text` unformatted as the last item's tooltip, in the font it is
+// called in, placed by `tooltip_position` in the main viewport clear of the
+// boxes of `keep_tooltips_off` and of the item's neighbours among the
+// controls recorded in this frame. It is drawn by `draw_tooltips`, once the
+// frame's later controls are known too. `wrap_width` > 0 wraps it by
+// `wrap_lines`; a "\n" starts a new line either way.
 void show_tooltip(std::string_view text, float wrap_width = 0.0f);
 
 // The last item's tooltip when `tooltip_allowed(flags)`; `text` may be null.
+// Records the item as a control either way.
 void item_tooltip(const char* text, ImGuiHoveredFlags flags = 0);
+
+// Draws the tooltips shown in this frame and forgets the frame's boxes. The
+// window frame calls it after its window, inside its look, and the frame
+// loop once more before it renders; a tooltip not drawn by the end of its
+// frame is dropped. Interface thread, inside a frame.
+void draw_tooltips();
 
 // A tooltip that waits for the next control in focus order, so that it is
 // placed clear of that control too: `hold` right after its item, then

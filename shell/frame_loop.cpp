@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "shell/drawing_kit.h"
 #include "shell/launcher_dpi.h"
 #include "shell/launcher_look.h"
 
@@ -112,6 +113,8 @@ void FrameLoop::begin_frame() {
 }
 
 void FrameLoop::present() {
+    // Any tooltip a screen other than the window frame showed.
+    draw_tooltips();
     ImGui::Render();
     SDL_SetRenderDrawColor(renderer, 20, 27, 32, 255);
     SDL_RenderClear(renderer);

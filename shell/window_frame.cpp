@@ -344,6 +344,9 @@ void Wizard::draw(SDL_Texture* logo) {
     ui_busy = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup) || ImGui::GetIO().WantTextInput ||
               ImGui::IsAnyItemActive() || capturing(*this);
     ImGui::End();
+    // After the window, so that a tooltip is placed knowing every control of
+    // the page, and inside the look, whose colours it takes.
+    draw_tooltips();
 
     score_card(*this);
 }

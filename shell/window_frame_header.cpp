@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -26,6 +27,23 @@ ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
 
 // A hover text for the last item, also while it is disabled.
 void hover_text(const char* text) { item_tooltip(text, ImGuiHoveredFlags_AllowWhenDisabled); }
+
+// A link that opens `url` in the browser. The toolkit's own URL link shows
+// the address where the toolkit puts tooltips, over the tab bar right under
+// the header; this one shows it through the kit's placement, like every other
+// tooltip, and keeps the toolkit's right-click "Copy Link".
+void website_link(const char* label, const char* url) {
+    if (ImGui::TextLink(label)) {
+        const ImGuiPlatformIO& platform = ImGui::GetPlatformIO();
+        if (platform.Platform_OpenInShellFn != nullptr)
+            platform.Platform_OpenInShellFn(ImGui::GetCurrentContext(), url);
+    }
+    item_tooltip(url);
+    if (ImGui::BeginPopupContextItem()) {
+        if (ImGui::MenuItem("Copy Link")) ImGui::SetClipboardText(url);
+        ImGui::EndPopup();
+    }
+}
 
 // Reserves the space down to screen y `bottom` with a dummy item.
 void reserve_down_to(float width, float bottom) {
@@ -53,11 +71,13 @@ void menu_header(Wizard& w, SDL_Texture* logo, ImVec2 origin, float available, c
     const ImVec2 box_max(origin.x + available - layout.right_reserve, box_min.y + 26.0f);
     menu::Art{w.game_font, w.game_icon_tile}.legend(box_min, box_max, menu_title(w.page, w.japanese), 3, true, false,
                                                     false);
+    // The page's heading line: a tooltip over it would hide where the player is.
+    keep_tooltips_off(box_min, box_max);
 
     ImGui::Dummy(ImVec2(available, h));
     const ImVec2 below = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(x_after, box_min.y + 32.0f));
-    ImGui::TextLinkOpenURL(text(w.japanese, "Official website", "公式サイト"), product_page_url);
+    website_link(text(w.japanese, "Official website", "公式サイト"), product_page_url);
     ImGui::SetCursorScreenPos(below);
     if (layout.second_row) reserve_down_to(available, origin.y + h + layout.band_height);
 }
@@ -110,6 +130,8 @@ bool quick_play_row(Wizard& w, const Terms& t, const HeaderLayout& layout) {
                 hover_text(text(ja, "Add this edition's files first.", "先にこの版のデータを取り込んでください。"));
         }
         ImGui::EndCombo();
+    } else {
+        record_control();
     }
     ImGui::EndDisabled();
 
@@ -131,6 +153,7 @@ bool quick_play_row(Wizard& w, const Terms& t, const HeaderLayout& layout) {
         ImGui::PopStyleColor(4);
     }
     ImGui::EndDisabled();
+    record_control();
     if (!playable)
         hover_text(text(ja, "Add game files on Files to play.", "ファイル画面でゲームデータを取り込んでください。"));
     return pressed;
@@ -152,7 +175,9 @@ void choose_language(Wizard& w, bool japanese) {
 
 void whats_new(Wizard& w, const std::string& label, bool offered) {
     const LauncherUpdate& update = w.update;
-    if (ImGui::Button(label.c_str())) {
+    const bool pressed = ImGui::Button(label.c_str());
+    record_control();
+    if (pressed) {
         if (offered) {
             const std::string url = release_notes_url(update.package->version, !update.notes.empty());
             if (!url.empty()) SDL_OpenURL(url.c_str());
@@ -192,6 +217,8 @@ void language_row(Wizard& w, const Terms& t, const HeaderLayout& layout, const c
             if (i == current) ImGui::SetItemDefaultFocus();
         }
         ImGui::EndCombo();
+    } else {
+        record_control();
     }
     ImGui::EndDisabled();
     if (chosen != current) choose_language(w, chosen == 1);
@@ -295,8 +322,13 @@ void banner(SDL_Texture* logo, ImFont* font, const char* title, const char* url,
 
     ImGui::Dummy(ImVec2(available, height));
     const ImVec2 below = ImGui::GetCursorScreenPos();
+    // The title is the page's heading line: tooltips leave it free.
+    ImFont* title_font = font != nullptr ? font : ImGui::GetFont();
+    const float title_width = title_font->CalcTextSizeA(title_size, FLT_MAX, 0.0f, title).x;
+    setup::keep_tooltips_off(ImVec2(text_x, title_top),
+                             ImVec2(std::min(text_x + title_width, title_clip.z), title_top + title_size));
     ImGui::SetCursorScreenPos(ImVec2(text_x, title_top + title_size + 4.0f));
-    ImGui::TextLinkOpenURL(link_label, url);
+    setup::frame::website_link(link_label, url);
     ImGui::SetCursorScreenPos(below);
 }
 

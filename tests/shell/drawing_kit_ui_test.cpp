@@ -56,6 +56,8 @@ protected:
         ImGui::Begin("kit", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
         body();
         ImGui::End();
+        // As the launcher's frame loop does: the kit draws a frame's tooltips at its end.
+        setup::draw_tooltips();
         ImGui::Render();
     }
     void press(ImGuiMouseButton button, bool down) { ImGui::GetIO().AddMouseButtonEvent(button, down); }

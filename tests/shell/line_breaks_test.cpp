@@ -1,6 +1,6 @@
 // Line breaking of wrapped text and where tooltips go: numbers stay whole,
 // breaks fall where a reader expects them in both languages, and a tooltip
-// leaves its item and the controls below it free while there is room.
+// leaves its item and the controls around it free while there is room.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +131,114 @@ TEST(TooltipPosition, LeavesTheNextControlAndTheTabBarFree) {
     const ImVec2 at = setup::tooltip_position({0, 100}, {800, 140}, size, view_min, view_max, 4,
                                               std::span<const setup::Box>(&everywhere, 1));
     EXPECT_FLOAT_EQ(at.y, 144.0f);
+}
+
+// A tooltip also keeps free the controls an arrow or D-pad press goes to from
+// its item, where the view leaves room; where it does not, the places that
+// keep the item, the tab bar and the next control free are taken as before.
+TEST(TooltipPosition, KeepsTheNeighboursFreeWhereTheViewLeavesRoom) {
+    const ImVec2 view_min(0, 0), view_max(800, 600), size(200, 50);
+    const setup::Box tabs{{0, 60}, {800, 100}};
+    struct Case {
+        const char* what;
+        ImVec2 item_min, item_max;
+        std::vector<setup::Box> keep_free;
+        std::vector<setup::Box> neighbours;
+        ImVec2 expected;
+    };
+    const setup::Box game_card{{20, 176}, {390, 218}};
+    const setup::Box saturn_card{{410, 130}, {780, 172}};
+    const setup::Box record_saturn{{168, 130}, {308, 170}};
+    const setup::Box import_replay{{20, 210}, {160, 240}};
+    const Case cases[] = {
+        {"a card with a card to its right and the next card below: past the one below",
+         {20, 130},
+         {390, 172},
+         {tabs, game_card},
+         {saturn_card, game_card},
+         {20, 222}},
+        {"a button with the next button to its right and a control below: past the one below",
+         {20, 130},
+         {160, 170},
+         {tabs, record_saturn},
+         {record_saturn, import_replay},
+         {20, 244}},
+        {"a choice under a row of levels, another choice beside it and a row below: past that row",
+         {184, 300},
+         {290, 330},
+         {tabs},
+         {{{152, 240}, {214, 278}}, {{300, 300}, {380, 330}}, {{184, 340}, {290, 370}}},
+         {184, 374}},
+        {"no neighbour in the way: above as before",
+         {100, 300},
+         {300, 340},
+         {tabs},
+         {{{310, 300}, {400, 340}}},
+         {100, 246}},
+    };
+    for (const Case& c : cases) {
+        const ImVec2 at =
+            setup::tooltip_position(c.item_min, c.item_max, size, view_min, view_max, 4, c.keep_free, c.neighbours);
+        EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.what;
+        EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.what;
+        const auto covers = [&](const setup::Box& box) {
+            return at.x < box.max.x && at.x + size.x > box.min.x && at.y < box.max.y && at.y + size.y > box.min.y;
+        };
+        EXPECT_FALSE(covers({c.item_min, c.item_max})) << c.what;
+        for (const setup::Box& box : c.keep_free) EXPECT_FALSE(covers(box)) << c.what;
+        for (const setup::Box& box : c.neighbours) EXPECT_FALSE(covers(box)) << c.what;
+    }
+
+    // A short view with the heading line above the tabs and a neighbour
+    // filling the rest below: no place keeps it free, so the tooltip goes
+    // below the item as the rule without neighbours has it, still clear of
+    // the tab bar and the heading.
+    const setup::Box heading{{0, 0}, {800, 56}};
+    const std::vector<setup::Box> keep_free = {heading, tabs};
+    const setup::Box below{{0, 154}, {800, 300}};
+    const ImVec2 at = setup::tooltip_position({0, 110}, {800, 150}, size, view_min, {800, 300}, 4, keep_free,
+                                              std::span<const setup::Box>(&below, 1));
+    const ImVec2 without = setup::tooltip_position({0, 110}, {800, 150}, size, view_min, {800, 300}, 4, keep_free);
+    EXPECT_FLOAT_EQ(at.x, without.x);
+    EXPECT_FLOAT_EQ(at.y, without.y);
+    EXPECT_FLOAT_EQ(at.y, 154.0f);
+}
+
+bool same(const setup::Box& a, const setup::Box& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
+
+// The neighbours are the controls the toolkit's navigation goes to: the
+// nearest in each direction, not a farther one or one off to the side.
+TEST(NearestNeighbours, TheNearestControlInEachDirectionAsNavigationScoresThem) {
+    const setup::Box item{{100, 100}, {200, 140}};
+    const setup::Box left{{0, 100}, {80, 140}};
+    const setup::Box right{{220, 100}, {320, 140}};
+    const setup::Box farther_right{{340, 100}, {440, 140}};
+    const setup::Box up{{100, 40}, {200, 80}};
+    const setup::Box farther_up{{100, 0}, {200, 30}};
+    const setup::Box down{{100, 160}, {200, 200}};
+    const setup::Box down_right{{220, 160}, {320, 200}};
+    const std::vector<setup::Box> controls = {farther_up, up, left, item, right, down, down_right, farther_right};
+    const std::vector<setup::Box> found = setup::nearest_neighbours(item, controls);
+    const std::vector<setup::Box> expected = {left, right, up, down};
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(same(found[i], expected[i])) << i;
+
+    // Nothing around: no neighbour, the item itself is none.
+    EXPECT_TRUE(setup::nearest_neighbours(item, std::span<const setup::Box>(&item, 1)).empty());
+
+    // Down from a wide item over two columns: the column under its left edge,
+    // where a move starts, and the one nearer its centre, where a move starts
+    // after a sideways one.
+    const setup::Box wide{{0, 100}, {400, 140}};
+    const setup::Box column_a{{0, 160}, {190, 200}};
+    const setup::Box column_b{{205, 160}, {400, 200}};
+    const std::vector<setup::Box> columns = {column_a, column_b};
+    const std::vector<setup::Box> under = setup::nearest_neighbours(wide, columns);
+    ASSERT_EQ(under.size(), 2u);
+    EXPECT_TRUE(same(under[0], column_a));
+    EXPECT_TRUE(same(under[1], column_b));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Tooltips in real frames: they open clear of the page's main action for the
-// pointer and the keyboard alike, and wrapped tooltip text keeps a number
-// whole in both languages.
+// Tooltips in real frames: they open clear of the page's main action and of
+// the controls an arrow or D-pad press goes to, for the pointer, the keyboard
+// and the gamepad alike, and wrapped tooltip text keeps a number whole in
+// both languages.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/vocabularies.h"
 #include "fixtures/saturn_disc.h"
 #include "shell/drawing_kit.h"
 #include "shell/wizard.h"
@@ -162,6 +164,170 @@ TEST(TooltipUi, RecordTooltipLeavesTheTabsAndTheNextButtonFreeForKeys) {
     expect_tabs_free(ui, tooltip->rect, "Record Saturn");
 }
 
+// The item the keyboard and gamepad cursor rests on after the last frame.
+std::optional<DrawnItem> focused_item(const PageHarness& ui) {
+    for (const DrawnItem& item : ui.items()) {
+        if (!item.window && item.visible && item.focused) return item;
+    }
+    return std::nullopt;
+}
+
+struct Direction {
+    const char* name;
+    SDL_Keycode key;
+    SDL_GamepadButton pad;
+    std::size_t opposite;
+};
+constexpr Direction directions[] = {
+    {"left", SDLK_LEFT, SDL_GAMEPAD_BUTTON_DPAD_LEFT, 1},
+    {"right", SDLK_RIGHT, SDL_GAMEPAD_BUTTON_DPAD_RIGHT, 0},
+    {"up", SDLK_UP, SDL_GAMEPAD_BUTTON_DPAD_UP, 3},
+    {"down", SDLK_DOWN, SDL_GAMEPAD_BUTTON_DPAD_DOWN, 2},
+};
+
+void go(PageHarness& ui, const Direction& d, bool pad) {
+    if (pad) {
+        ui.gamepad_button(d.pad);
+    } else {
+        ui.press(d.key);
+    }
+}
+
+// From `label`, which the cursor rests on, each of the four directions in
+// turn: its tooltip is waited for, the direction pressed, and the tooltip
+// shown before the press must not have covered the control the cursor went
+// to, nor the tabs. The cursor is brought back by the opposite direction.
+// Returns, by direction, the label of where the cursor went ("" where it
+// stayed).
+std::map<std::string, std::string> expect_way_clear(PageHarness& ui, const char* label, bool pad) {
+    std::map<std::string, std::string> went;
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(std::string(label) + ", " + d.name);
+        const auto from = focused_item(ui);
+        if (!from || !from->has_label(label)) {
+            ADD_FAILURE() << "the cursor is not on " << label << ": " << ui.describe();
+            return went;
+        }
+        const auto tooltip = wait_for_tooltip(ui);
+        if (!tooltip) {
+            ADD_FAILURE() << "the cursor resting on " << label << " shows its tooltip";
+            return went;
+        }
+        EXPECT_FALSE(overlap(tooltip->rect, from->rect)) << "the focused control stays visible";
+        expect_tabs_free(ui, tooltip->rect, d.name);
+        go(ui, d, pad);
+        const auto to = focused_item(ui);
+        if (!to || to->id == from->id) {
+            went[d.name] = "";
+            continue;
+        }
+        went[d.name] = to->label;
+        EXPECT_FALSE(overlap(tooltip->rect, to->rect)) << "the tooltip covered " << to->label;
+        go(ui, directions[d.opposite], pad);
+        for (int step = 0; step < 3 && !(focused_item(ui) && focused_item(ui)->has_label(label)); ++step) {
+            go(ui, directions[d.opposite], pad);
+        }
+    }
+    return went;
+}
+
+// After the chooser a gamepad player opened from the BIOS card closes, the
+// cursor is back on that card, right under the tabs in the menu look; its
+// tooltip leaves the Saturn card to its right and the card below free.
+TEST(TooltipUi, BiosTooltipAfterTheChooserClosesLeavesTheCardsAroundItFree) {
+    HarnessOptions options = saturn_installed(false);
+    options.gamepad_at_start = true;
+    PageHarness ui(options);
+    ui.move_mouse(1.0f, 1.0f);
+    ui.frame(2);
+    ui.wizard().show_page(setup::Page::files);
+    ui.frame(2);
+    for (int step = 0; step < 6 && !(focused_item(ui) && focused_item(ui)->has_label("Choose BIOS ZIP")); ++step) {
+        ui.gamepad_button(step == 0 ? SDL_GAMEPAD_BUTTON_DPAD_DOWN : SDL_GAMEPAD_BUTTON_DPAD_UP);
+    }
+    ASSERT_TRUE(focused_item(ui) && focused_item(ui)->has_label("Choose BIOS ZIP")) << ui.describe();
+    ui.wizard().controller_mode = true;
+    ui.gamepad_button(SDL_GAMEPAD_BUTTON_SOUTH);
+    ui.frame(2);
+    ASSERT_TRUE(ui.wizard().picker_open) << "the gamepad opens the launcher's own chooser";
+    ui.gamepad_button(SDL_GAMEPAD_BUTTON_EAST);
+    ui.frame(2);
+    ASSERT_FALSE(ui.wizard().picker_open);
+
+    const auto went = expect_way_clear(ui, "Choose BIOS ZIP", true);
+    EXPECT_EQ(went.at("right"), "Choose Saturn disc folder");
+    EXPECT_EQ(went.at("down"), "Choose Arcade Game ZIP");
+}
+
+TEST(TooltipUi, RecordArcadeTooltipLeavesTheControlBelowFree) {
+    PageHarness ui(saturn_installed(false));
+    ui.wizard().arcade_installed = true;
+    ui.move_mouse(1.0f, 1.0f);
+    ui.frame(2);
+    ui.wizard().show_page(setup::Page::replays);
+    ui.frame(2);
+    ASSERT_TRUE(focus_with_keys(ui, "Record Arcade")) << ui.describe();
+    const auto went = expect_way_clear(ui, "Record Arcade", false);
+    EXPECT_EQ(went.at("right"), "Record Saturn");
+    EXPECT_EQ(went.at("down"), "Import replay...");
+}
+
+TEST(TooltipUi, SlowdownTooltipLeavesTheDifficultyAboveFree) {
+    PageHarness ui(saturn_installed(false));
+    ui.move_mouse(1.0f, 1.0f);
+    ui.frame(2);
+    ui.wizard().show_page(setup::Page::game_settings);
+    ui.frame(2);
+    ASSERT_TRUE(focus_with_keys(ui, "Original")) << ui.describe();
+    const auto went = expect_way_clear(ui, "Original", false);
+    const auto& levels = vosca_difficulty::compact_names;
+    EXPECT_NE(std::find(levels.begin(), levels.end(), went.at("up")), levels.end())
+        << "up from Slowdown goes to a difficulty level, not " << went.at("up");
+}
+
+// The header's link to the official website shows its address as every
+// other tooltip is shown: clear of the tab bar right under the header, for
+// the pointer and the keys alike.
+TEST(TooltipUi, WebsiteLinkTooltipLeavesTheTabsFreeInBothLooks) {
+    for (const bool menu_look : {false, true}) {
+        SCOPED_TRACE(menu_look ? "menu look" : "set-up look");
+        PageHarness ui(menu_look ? saturn_installed(false) : HarnessOptions{});
+        ui.move_mouse(1.0f, 1.0f);
+        ui.frame(2);
+        const auto link = ui.find("Official website");
+        ASSERT_TRUE(link) << ui.describe();
+
+        ui.move_mouse(link->rect.centre_x(), link->rect.centre_y());
+        auto tooltip = wait_for_tooltip(ui);
+        ASSERT_TRUE(tooltip) << "the pointer resting on the link shows its address";
+        EXPECT_FALSE(overlap(tooltip->rect, link->rect)) << "pointer: the link stays visible";
+        expect_tabs_free(ui, tooltip->rect, "pointer");
+
+        // The keyboard cursor walked over to the link with the arrow keys.
+        ui.click_at(1.0f, 1.0f);
+        ui.frame(2);
+        const auto on_link = [&] { return ui.find("Official website")->focused; };
+        for (int step = 0; step < 30 && !on_link(); ++step) {
+            const auto at = focused_item(ui);
+            if (!at) {
+                ui.press(SDLK_DOWN);
+                continue;
+            }
+            const float dx = link->rect.centre_x() - at->rect.centre_x();
+            const float dy = link->rect.centre_y() - at->rect.centre_y();
+            const SDL_Keycode across = dx < 0 ? SDLK_LEFT : SDLK_RIGHT;
+            ui.press(std::abs(dy) > at->rect.h / 2 ? (dy < 0 ? SDLK_UP : SDLK_DOWN) : across);
+            const auto moved = focused_item(ui);
+            if (moved && moved->id == at->id) ui.press(across);
+        }
+        ASSERT_TRUE(on_link()) << ui.describe();
+        tooltip = wait_for_tooltip(ui);
+        ASSERT_TRUE(tooltip) << "the keyboard cursor resting on the link shows its address";
+        EXPECT_FALSE(overlap(tooltip->rect, link->rect)) << "keys: the link stays visible";
+        expect_tabs_free(ui, tooltip->rect, "keys");
+    }
+}
+
 TEST(TooltipUi, ScoringTooltipLeavesPlayFree) {
     PageHarness ui(saturn_installed(false));
     ui.frame(2);
@@ -277,6 +443,8 @@ private:
             draw();
         }
         ImGui::End();
+        // This hook runs after the frame loop drew the frame's tooltips.
+        setup::draw_tooltips();
     }
 
     std::function<void()> draw;
