@@ -25,6 +25,13 @@
 //       stops right after its staging folder became data/ps1-imra, lock file
 //       and all ("moved"); when the system refuses that rename the import
 //       goes on file by file, and the marker says "imported" at its end
+//   vosca-scratch-child update-unstarted <data> <marker> hands the package
+//       "package" beside the data folder, in a held "launcher-update-<n>"
+//       folder, to the upgrade script of the installation "install" beside
+//       it, and stops right before the script starts; the marker names the
+//       folder
+//   vosca-scratch-child update-marked <data> <marker> the same, stopping
+//       once the script runs and the folder is marked as its own
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -46,6 +53,7 @@
 #include "base/scratch.h"
 #include "base/settings_reset.h"
 #include "base/utf8_text.h"
+#include "update/launcher_update.h"
 
 namespace fs = std::filesystem;
 
@@ -154,6 +162,21 @@ int main(int argc, char** argv) {
             disc_folder / "imra.iso", ship, ps_disc::ship_table, progress, [] { return 1u; }, commit);
         mark(marker, "imported\n");
         wait_forever();
+    }
+    if (mode == "update-unstarted" || mode == "update-marked") {
+        const fs::path beside = data.parent_path();
+        setup::ScratchFolder scratch(data, [&] { return "launcher-update-" + std::to_string(++counter); });
+        fs::copy_file(beside / "package", scratch.path() / "package.exe");
+        const setup::ReleasePackage package{"0.5.0", "package.exe", std::string(64, '0'),
+                                            fs::file_size(beside / "package")};
+        setup::HandOffProbe probe;
+        const auto stop = [&] {
+            mark(marker, scratch.path().filename().string() + "\n");
+            wait_forever();
+        };
+        (mode == "update-unstarted" ? probe.before_start : probe.marked) = stop;
+        setup::install_update(package, scratch.path(), beside / "install", nullptr, 60000, nullptr, probe);
+        return 1;  // the probe never returns
     }
     if (mode == "curl") {
         const std::string program = VOSCA_TEST_CHILD;
