@@ -128,6 +128,7 @@ ScratchKind scratch_kind(const std::string& name, ScratchPlace place) {
     case ScratchPlace::replay_folder:
         return numbered_after(name, ".tmp-", "") ? ScratchKind::folder : ScratchKind::none;
     case ScratchPlace::pilot_device: return safe_write_file(name) ? ScratchKind::file : ScratchKind::none;
+    case ScratchPlace::ps1_ship: return name == ".lock" ? ScratchKind::file : ScratchKind::none;
     }
     return ScratchKind::none;
 }
@@ -138,6 +139,7 @@ void remove_abandoned_scratch(const fs::path& data_folder) {
     std::vector<std::pair<fs::path, ScratchKind>> found;
     list_scratch(data_folder, ScratchPlace::data_folder, found);
     list_scratch(data_folder / "saturn-imra", ScratchPlace::ship_image, found);
+    list_scratch(data_folder / "ps1-imra", ScratchPlace::ps1_ship, found);
     const fs::path library = data_folder / "replays";
     for (const fs::path& folder : folders_in(library)) {
         list_scratch(folder, ScratchPlace::replay_folder, found);

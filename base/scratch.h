@@ -117,6 +117,9 @@ private:
 //     "launcher-update-<number>" (decimal digits), and the safe write's
 //     "<name>.<number>.new" files;
 //   - in "saturn-imra", the extra-ship staging folders "<number>";
+//   - in "ps1-imra", the file ".lock": the PS1 import's staging folder
+//     becomes that folder whole, its lock file with it, and an import killed
+//     before it removed the file leaves it (the ship files stay);
 //   - in each folder of the replay library ("replays/<name>" and
 //     "replays/online/<id>"), the replay writer's "<name>.tmp-<number>";
 //   - in each device folder "pilot-devices/<name>", the safe write's
@@ -135,9 +138,10 @@ void remove_folder_if_abandoned(const std::filesystem::path& folder, const std::
 
 // The scratch names the clean-up looks at, as a rule of its own for tests.
 // Each place has its own names: a "1234" folder is scratch only in
-// "saturn-imra", a ".tmp-1" folder only beside a library replay.
+// "saturn-imra", a ".tmp-1" folder only beside a library replay, a ".lock"
+// file only in "ps1-imra".
 enum class ScratchKind { none, folder, file };
-enum class ScratchPlace { data_folder, ship_image, replay_folder, pilot_device };
+enum class ScratchPlace { data_folder, ship_image, replay_folder, pilot_device, ps1_ship };
 ScratchKind scratch_kind(const std::string& file_name, ScratchPlace place = ScratchPlace::data_folder);
 
 }  // namespace setup

@@ -128,7 +128,9 @@ void import(const fs::path& source, const fs::path& destination, const ShipTable
     check_cancel(progress);
 
     if (moved(commit, staging, destination)) {
-        // The whole folder became the ship folder, its lock file with it.
+        // The whole folder became the ship folder, its lock file with it. A
+        // kill before the removal leaves that file, which the next start's
+        // clean-up takes once no import holds it (base/scratch.h).
         held.keep();
         std::error_code error;
         fs::remove(destination / ".lock", error);

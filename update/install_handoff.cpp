@@ -6,6 +6,7 @@
 
 #include "base/process.h"
 #include "base/utf8_text.h"
+#include "import/file_sync.h"
 #include "update/launcher_update.h"
 
 namespace setup {
@@ -24,7 +25,7 @@ std::string first_line_of(const std::filesystem::path& file) {
 
 void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
                     std::shared_ptr<std::atomic<bool>> stop, std::uint64_t wait_limit_ms,
-                    std::shared_ptr<std::atomic<bool>> handed) {
+                    std::shared_ptr<std::atomic<bool>> handed, const HandOffProbe& probe) {
     const auto package_path = scratch / utf8_path(package.file);
     const auto script = scratch / "upgrade.ps1";
     std::filesystem::copy_file(install_root / "upgrade.ps1", script, std::filesystem::copy_options::none);
@@ -49,14 +50,24 @@ void install_update(ReleasePackage package, std::filesystem::path scratch, std::
                           package.version.c_str(),
                           pid.c_str(),
                           nullptr};
-    // From here the script may read the package at any time, even after this
-    // launcher is gone: no clean-up of a later start may take the folder.
-    { std::ofstream keep(scratch / ".keep", std::ios::binary); }
+    if (probe.before_start) probe.before_start();
     // Releasing the handle when the task ends, either way, never stops the
     // script: it is started to outlive the launcher, unlike curl.
     const ChildProcess process = start_update_tool(args);
     if (!process) throw std::runtime_error("Could not start the update tool.");
     if (handed) handed->store(true);
+    // From here the script may read the package at any time, even after this
+    // launcher is gone: no clean-up of a later start may take the folder.
+    // Marked only now, and put on the disk, so that a launcher killed (or a
+    // power cut) before the script started leaves a folder the next start
+    // removes, not one kept for good for a script that never ran. Until the
+    // mark is there this launcher holds the folder; a kill in that moment
+    // lets a later start take the package from a script that has barely
+    // begun, which must verify it before it installs anything. A mark that
+    // cannot be made is no reason to stop: the script runs already.
+    { std::ofstream keep(scratch / ".keep", std::ios::binary); }
+    disc::flush_folder(scratch);
+    if (probe.marked) probe.marked();
 
     const std::uint64_t deadline = SDL_GetTicks() + wait_limit_ms;
     for (;;) {

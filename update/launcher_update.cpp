@@ -200,8 +200,8 @@ void LauncherUpdate::finish_transfer(int exit_code) {
         }
         stop_install->store(false);
         handed->store(false);
-        install =
-            run_on_own_thread(install_update, *package, scratch, install_root, stop_install, hand_off_limit_ms, handed);
+        install = run_on_own_thread(install_update, *package, scratch, install_root, stop_install, hand_off_limit_ms,
+                                    handed, HandOffProbe{});
         state = installing;
         return;
     }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -93,20 +94,31 @@ private:
     void leave_scratch();
 };
 
+// Points where tests stop the hand-off, to kill the launcher at that exact
+// step. Not for the launcher's own use.
+struct HandOffProbe {
+    // Right before the interpreter starts; the script's copy is in place.
+    std::function<void()> before_start;
+    // Right after the interpreter started and the folder was marked as its.
+    std::function<void()> marked;
+};
+
 // Places a copy of the installation's upgrade script in the scratch folder,
 // starts the script's interpreter on it and waits until the script reports
 // "ready" (returns) or ends with its reason (throws). Runs on its own thread.
 // The wait is bounded: after wait_limit_ms it throws HandOffTimedOut, and it
-// throws the same at once when stop is set. Just before the interpreter
-// starts, a ".keep" file marks the scratch folder as the script's, so that no
-// launcher's clean-up removes it however this one ends; `handed` is set once
-// the interpreter runs.
+// throws the same at once when stop is set. Once the interpreter has
+// started, `handed` is set and a ".keep" file, put on the disk, marks the
+// scratch folder as the script's, so that no launcher's clean-up removes it
+// however this one ends; a folder whose script never started stays unmarked,
+// and a later start's clean-up removes it. The caller holds the folder
+// (base/scratch.h) until the task has ended.
 struct HandOffTimedOut : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 void install_update(ReleasePackage package, std::filesystem::path scratch, std::filesystem::path install_root,
                     std::shared_ptr<std::atomic<bool>> stop = nullptr, std::uint64_t wait_limit_ms = 10ULL * 60 * 1000,
-                    std::shared_ptr<std::atomic<bool>> handed = nullptr);
+                    std::shared_ptr<std::atomic<bool>> handed = nullptr, const HandOffProbe& probe = {});
 
 // The upgrade script's reason in its "error.txt" (`file`): the first line
 // without a byte-order mark or trailing blanks and CR; empty when unreadable.

@@ -76,6 +76,11 @@ TEST(Scratch, NamesTheCleanUpLooksAt) {
         {"authorization.98765.new", ScratchPlace::pilot_device, ScratchKind::file},
         {"authorization", ScratchPlace::pilot_device, ScratchKind::none},
         {"import-1", ScratchPlace::pilot_device, ScratchKind::none},
+        {".lock", ScratchPlace::ps1_ship, ScratchKind::file},
+        {"imra.bin", ScratchPlace::ps1_ship, ScratchKind::none},
+        {"x.lock", ScratchPlace::ps1_ship, ScratchKind::none},
+        {".lock", data, ScratchKind::none},
+        {".lock", ScratchPlace::ship_image, ScratchKind::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(setup::scratch_kind(c.name, c.place), c.kind) << c.name << " in place " << static_cast<int>(c.place);

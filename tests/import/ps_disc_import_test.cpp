@@ -11,6 +11,8 @@
 #include "import/file_sync.h"
 #include "import/imra_ship.h"
 #include "import/ps_disc.h"
+#include "base/scratch.h"
+#include "support/scratch_child.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -347,6 +349,36 @@ TEST(PsDiscImport, AFileThatCannotBeFlushedLeavesTheEarlierShipFolder) {
             EXPECT_NE(progress.step.load(), 3);
         }
     }
+}
+
+// A launcher killed right after its staging folder became the ship folder
+// leaves the folder's lock file in it. The next start removes it once no
+// import holds it, never while one does, and the same import run again then
+// leaves the ship files alone in the folder.
+TEST(PsDiscImport, ALockFileAKilledImportLeftInTheShipFolderGoesAtTheNextStart) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    const fs::path ship = data / "ps1-imra";
+    fs::create_directories(data);
+    testing_support::ScratchChild importer("ps1-moved", data, dir / "moved.txt");
+    const std::vector<std::string> step = importer.wait_ready();
+    ASSERT_EQ(step.size(), 1u);
+    // Where the system refuses to rename a folder with an open file in it,
+    // the lock never leaves the staging folder; the rest holds all the same.
+    if (step[0] == "moved") {
+        ASSERT_TRUE(fs::exists(ship / ".lock"));
+        setup::remove_abandoned_scratch(data);  // a launcher starting meanwhile
+        EXPECT_TRUE(fs::exists(ship / ".lock")) << "the live import's lock was taken";
+    }
+    ASSERT_TRUE(importer.kill());
+
+    setup::remove_abandoned_scratch(data);
+    disc::Progress progress;
+    ps_disc::import(dir / "ps1" / "imra.iso", ship, progress);
+    EXPECT_TRUE(ps_disc::installed(ship));
+    EXPECT_FALSE(fs::exists(ship / ".lock"));
+    EXPECT_TRUE(left_in(data, "ps1-import-").empty());
+    EXPECT_EQ(left_in(ship, "").size(), 3u);
 }
 
 TEST(PsDiscImport, InstalledNeedsAllThreeFilesExactly) {

@@ -16,6 +16,7 @@
 
 #include "base/scratch.h"
 #include "support/online_standin.h"
+#include "support/scratch_child.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -445,6 +446,22 @@ TEST_F(LauncherUpdateTest, AHungUpgradeScriptFailsAndKeepsItsScratch) {
     EXPECT_EQ(scratch_folders().size(), 1u);
 }
 
+// An upgrade script that says it runs ("started" in the install folder),
+// then reads the package a second later, once the launcher has closed, into
+// "read-later" there.
+std::string reads_the_package_later() {
+#ifdef _WIN32
+    // The stand-in PowerShell's commands, one item a line; a copy that finds
+    // no package ends the script and leaves no "read-later".
+    return "write\n$1/started\nx\nsleep\n1000\ncopy\n$2\n$1/read.part\n"
+           "copy\n$1/read.part\n$1/read-later\n";
+#else
+    return ": > \"$1/started\"\nsleep 1\n"
+           "if cat \"$2\" > \"$1/read.part\"; then mv \"$1/read.part\" \"$1/read-later\"; "
+           "else echo missing > \"$1/read-later\"; fi\n";
+#endif
+}
+
 // Closing the launcher while the upgrade script runs must not pull the
 // package from under the script; a folder nothing was handed from still goes.
 TEST_F(LauncherUpdateTest, ClosingDuringTheHandOffLeavesThePackageToTheScriptOnly) {
@@ -462,19 +479,7 @@ TEST_F(LauncherUpdateTest, ClosingDuringTheHandOffLeavesThePackageToTheScriptOnl
         EXPECT_TRUE(scratch_folders().empty());
     }
 
-    // Says it runs, then reads the package once the launcher has closed.
-#ifdef _WIN32
-    // The stand-in PowerShell's commands, one item a line; a copy that finds
-    // no package ends the script and leaves no "read-later".
-    write_file(install / "upgrade.ps1",
-               "write\n$1/started\nx\nsleep\n1000\ncopy\n$2\n$1/read.part\n"
-               "copy\n$1/read.part\n$1/read-later\n");
-#else
-    write_file(install / "upgrade.ps1",
-               ": > \"$1/started\"\nsleep 1\n"
-               "if cat \"$2\" > \"$1/read.part\"; then mv \"$1/read.part\" \"$1/read-later\"; "
-               "else echo missing > \"$1/read-later\"; fi\n");
-#endif
+    write_file(install / "upgrade.ps1", reads_the_package_later());
     auto owned = std::make_unique<LauncherUpdate>(data.path(), install.path());
     ASSERT_TRUE(settled(*owned));
     owned->upgrade();
@@ -489,6 +494,70 @@ TEST_F(LauncherUpdateTest, ClosingDuringTheHandOffLeavesThePackageToTheScriptOnl
     setup::remove_abandoned_scratch(data.path());
     EXPECT_EQ(scratch_folders().size(), 1u);
 
+    const std::uint64_t end = SDL_GetTicks() + 15000;
+    while (!fs::exists(install / "read-later") && SDL_GetTicks() < end) SDL_Delay(20);
+    EXPECT_EQ(read_file(install / "read-later"), package_bytes) << "the script found no package";
+}
+
+// A launcher killed during the hand-off leaves its package folder only to a
+// script that started. Killed right before the script starts, the folder
+// goes at the next start (never while that launcher lives), and the hand-off
+// run again to its end leaves its own folder alone; killed once the script
+// runs, the folder stays through the next start and the script still reads
+// the package.
+TEST(HandOffKilled, LeavesThePackageFolderOnlyToAScriptThatStarted) {
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    const fs::path install = dir / "install";
+    fs::create_directories(data);
+    write_file(dir / "package", package_bytes);
+    write_file(install / "upgrade.ps1", reads_the_package_later());
+    const auto folders = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(data)) found.push_back(entry.path().filename().string());
+        return found;
+    };
+
+    {
+        testing_support::ScratchChild launcher("update-unstarted", data, dir / "unstarted.txt");
+        const std::vector<std::string> named = launcher.wait_ready();
+        ASSERT_EQ(named.size(), 1u);
+        ASSERT_TRUE(fs::exists(data / named[0] / "package.exe"));
+        setup::remove_abandoned_scratch(data);
+        EXPECT_EQ(folders(), named) << "a live hand-off's folder was taken";
+        ASSERT_TRUE(launcher.kill());
+    }
+    setup::remove_abandoned_scratch(data);
+    EXPECT_EQ(folders(), std::vector<std::string>{}) << "a folder kept for a script that never started";
+    EXPECT_FALSE(fs::exists(install / "started"));
+
+#ifdef _WIN32
+    fs::copy_file(fs::path(VOSCA_SOURCE_DIR) / "tools/update/upgrade_windows.ps1", install / "upgrade.ps1",
+                  fs::copy_options::overwrite_existing);
+#else
+    fs::copy_file(fs::path(VOSCA_SOURCE_DIR) / "tools/update/upgrade.ps1", install / "upgrade.ps1",
+                  fs::copy_options::overwrite_existing);
+#endif
+    {
+        setup::ScratchFolder again(data, [] { return std::string("launcher-update-2"); });
+        write_file(again.path() / package_file, package_bytes);
+        setup::install_update({"0.5.0", package_file, package_sha, package_bytes.size()}, again.path(), install);
+        again.keep();  // as the update does once the script is ready
+    }
+    EXPECT_EQ(read_file(install / "installed-version"), "0.5.0\n");
+    setup::remove_abandoned_scratch(data);
+    EXPECT_EQ(folders(), std::vector<std::string>{"launcher-update-2"});
+
+    write_file(install / "upgrade.ps1", reads_the_package_later());
+    std::vector<std::string> marked;
+    {
+        testing_support::ScratchChild launcher("update-marked", data, dir / "marked.txt");
+        marked = launcher.wait_ready();
+        ASSERT_EQ(marked.size(), 1u);
+        ASSERT_TRUE(launcher.kill());
+    }
+    setup::remove_abandoned_scratch(data);
+    EXPECT_TRUE(fs::exists(data / marked[0] / "package.exe"));
     const std::uint64_t end = SDL_GetTicks() + 15000;
     while (!fs::exists(install / "read-later") && SDL_GetTicks() < end) SDL_Delay(20);
     EXPECT_EQ(read_file(install / "read-later"), package_bytes) << "the script found no package";

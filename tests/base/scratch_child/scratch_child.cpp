@@ -20,6 +20,18 @@
 //       and over
 //   vosca-scratch-child curl <data> <marker>   starts a curl in place (a
 //       stand-in that runs for a minute); the marker holds its process id
+//   vosca-scratch-child ps1-moved <data> <marker> imports a synthetic
+//       PlayStation disc (as "ps1" above) into a missing data/ps1-imra and
+//       stops right after its staging folder became data/ps1-imra, lock file
+//       and all ("moved"); when the system refuses that rename the import
+//       goes on file by file, and the marker says "imported" at its end
+//   vosca-scratch-child update-unstarted <data> <marker> hands the package
+//       "package" beside the data folder, in a held "launcher-update-<n>"
+//       folder, to the upgrade script of the installation "install" beside
+//       it, and stops right before the script starts; the marker names the
+//       folder
+//   vosca-scratch-child update-marked <data> <marker> the same, stopping
+//       once the script runs and the folder is marked as its own
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -30,6 +42,8 @@
 
 #include "fixtures/ps_disc.h"
 #include "fixtures/saturn_disc.h"
+#include "import/file_sync.h"
+#include "import/imra_ship.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
 #include "online/replay_file.h"
@@ -39,6 +53,7 @@
 #include "base/scratch.h"
 #include "base/settings_reset.h"
 #include "base/utf8_text.h"
+#include "update/launcher_update.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +144,39 @@ int main(int argc, char** argv) {
             ps_disc::import(disc / "imra.iso", data / "ps1-imra", progress);
             if (counter++ == 0) mark(marker, "importing\n");
         }
+    }
+    if (mode == "ps1-moved") {
+        const fs::path disc_folder = data.parent_path() / "ps1";
+        fixtures::write_ps_disc(disc_folder);
+        const fs::path ship = data / "ps1-imra";
+        disc::Commit commit = disc::system_commit();
+        commit.move = [&](const fs::path& from, const fs::path& to) {
+            disc::system_commit().move(from, to);
+            if (to == ship) {
+                mark(marker, "moved\n");
+                wait_forever();
+            }
+        };
+        disc::Progress progress;
+        ps_disc::detail::import(
+            disc_folder / "imra.iso", ship, ps_disc::ship_table, progress, [] { return 1u; }, commit);
+        mark(marker, "imported\n");
+        wait_forever();
+    }
+    if (mode == "update-unstarted" || mode == "update-marked") {
+        const fs::path beside = data.parent_path();
+        setup::ScratchFolder scratch(data, [&] { return "launcher-update-" + std::to_string(++counter); });
+        fs::copy_file(beside / "package", scratch.path() / "package.exe");
+        const setup::ReleasePackage package{"0.5.0", "package.exe", std::string(64, '0'),
+                                            fs::file_size(beside / "package")};
+        setup::HandOffProbe probe;
+        const auto stop = [&] {
+            mark(marker, scratch.path().filename().string() + "\n");
+            wait_forever();
+        };
+        (mode == "update-unstarted" ? probe.before_start : probe.marked) = stop;
+        setup::install_update(package, scratch.path(), beside / "install", nullptr, 60000, nullptr, probe);
+        return 1;  // the probe never returns
     }
     if (mode == "curl") {
         const std::string program = VOSCA_TEST_CHILD;
