@@ -174,7 +174,9 @@ void Wizard::graphics_page() {
 
     if (saturn_installed || arcade_installed) {
         if (ImGui::Checkbox(vosca_input_delay::label, &reduce_input_delay)) reduce_input_delay_dirty = true;
-        ImGui::SetItemTooltip("%s", vosca_input_delay::help);
+        // Its help is wider than the window on one line.
+        record_control();
+        if (tooltip_allowed()) show_tooltip(vosca_input_delay::help, 25.0f * ImGui::GetFontSize());
     }
 }
 

@@ -32,16 +32,9 @@ const char* conflict_tip(bool ja) {
     return tr(ja, "Another HUD item uses this position.", "別のHUD表示がこの位置を使用中です。");
 }
 
-bool no_popup_open() { return !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
-
-// The tooltip of the last item: while it is visible, hovered, not active and
-// no popup is open.
-void quiet_tooltip(const char* tooltip) {
-    if (ImGui::IsItemVisible() && !ImGui::IsItemActive() && no_popup_open() &&
-        ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_NoSharedDelay)) {
-        ImGui::SetTooltip("%s", tooltip);
-    }
-}
+// The tooltip of the last item, placed by the kit clear of the tabs and of
+// the controls around it, like every page's tooltips.
+void quiet_tooltip(const char* tooltip) { item_tooltip(tooltip, ImGuiHoveredFlags_NoSharedDelay); }
 
 // A disabled entry says why it cannot be chosen.
 void conflict_tooltip_if_hovered(bool ja) {

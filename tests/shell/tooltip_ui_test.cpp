@@ -285,6 +285,37 @@ TEST(TooltipUi, SlowdownTooltipLeavesTheDifficultyAboveFree) {
         << "up from Slowdown goes to a difficulty level, not " << went.at("up");
 }
 
+// The switches of the HUD and Graphics pages show their help through the
+// kit's placement too: with the keys on them, the help leaves the controls
+// around them and the tabs free (the input delay help, wider than the window
+// on one line, covered its own switch).
+TEST(TooltipUi, SwitchTooltipsOfTheHudAndGraphicsPagesLeaveTheWayClear) {
+    const struct {
+        setup::Page page;
+        const char* label;
+    } cases[] = {
+        {setup::Page::hud, "Show hitboxes"},
+        {setup::Page::graphics, vosca_input_delay::label},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PageHarness ui(saturn_installed(false));
+        ui.move_mouse(1.0f, 1.0f);
+        ui.frame(2);
+        ui.wizard().show_page(c.page);
+        ui.frame(2);
+        const auto on_switch = [&] {
+            const auto item = ui.find(c.label);
+            return item && item->focused;
+        };
+        ui.press(SDLK_DOWN);
+        for (int step = 0; step < 30 && !on_switch(); ++step) ui.press(SDLK_DOWN);
+        ASSERT_TRUE(on_switch()) << ui.describe();
+        const auto went = expect_way_clear(ui, c.label, false);
+        EXPECT_NE(went.at("up") + went.at("down"), "") << "the switch has a control above or below it";
+    }
+}
+
 // The header's link to the official website shows its address as every
 // other tooltip is shown: clear of the tab bar right under the header, for
 // the pointer and the keys alike.
