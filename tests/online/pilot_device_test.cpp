@@ -486,6 +486,61 @@ TEST_F(PilotDevice, TheStartRemovesDeviceFoldersThatPilotIniDoesNotName) {
     EXPECT_TRUE(fs::exists(data / "pilot-devices" / "EFGH6789" / "authorization"));
 }
 
+// Only a pilot.ini that was read and names another device is sure proof
+// that a grant is a leftover: the store's header rule does not see past a
+// byte-order mark, so such a file names nothing, and neither does one that is
+// missing, empty or cannot be read. The grant cannot be fetched again.
+TEST_F(PilotDevice, TheStartRemovesAGrantOnlyWhenPilotIniNamesAnotherDevice) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string linked = "[pilot]\nid = " + pilot_id + "\ndevice = ABCD2345\ndevice_owned = true\n";
+    std::string crlf;
+    for (const char c : linked) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string other = "[pilot]\nid = " + pilot_id + "\ndevice = EFGH6789\ndevice_owned = true\n";
+    const struct {
+        const char* form;
+        std::function<void(const fs::path& file)> write;
+        bool kept;
+    } cases[] = {
+        {"mark and CR LF", [&](const fs::path& f) { testing_support::write_file(f, mark + crlf); }, true},
+        {"mark and LF", [&](const fs::path& f) { testing_support::write_file(f, mark + linked); }, true},
+        {"absent", [](const fs::path&) {}, true},
+        {"empty", [](const fs::path& f) { testing_support::write_file(f, ""); }, true},
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "in the way"); }, true},
+        // Past the settings' limit the store reads nothing of it.
+        {"unreadable",
+         [&](const fs::path& f) {
+             testing_support::write_file(f, other + std::string(setup::settings_file_limit, ';'));
+         },
+         true},
+        {"a damaged device", [&](const fs::path& f) { testing_support::write_file(f, "[pilot]\ndevice = EFGH67\n"); },
+         true},
+        {"names this device", [&](const fs::path& f) { testing_support::write_file(f, crlf); }, true},
+        {"an unfinished creation names it",
+         [&](const fs::path& f) {
+             testing_support::write_file(f, "[native_pilot_creation]\ncode = ABCD2345\nattempted_name = Ace\n");
+         },
+         true},
+        {"names another device", [&](const fs::path& f) { testing_support::write_file(f, other); }, false},
+        {"an unfinished creation names another",
+         [&](const fs::path& f) {
+             testing_support::write_file(f, "[native_pilot_creation]\ncode = EFGH6789\nattempted_name = Ace\n");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        hold_device("ABCD2345");
+        c.write(data / "pilot.ini");
+        setup::remove_abandoned_scratch(data);
+        setup::remove_unlinked_pilot_devices(data);
+        EXPECT_EQ(fs::exists(data / "pilot-devices" / "ABCD2345" / "authorization"), c.kept) << c.form;
+        if (!c.kept) {
+            EXPECT_FALSE(fs::exists(data / "pilot-devices" / "ABCD2345")) << c.form;
+        }
+    }
+}
+
 TEST_F(PilotDevice, ACreationHoldsItsNewDeviceFolderOnlyUntilPilotIniNamesIt) {
     service.reply("POST", start_path, {.body = "ABCD2345\n" + token});
     service.reply("POST", create_path, {.status = 418, .body = "busy"});
