@@ -168,7 +168,13 @@ void remove_folder_if_abandoned(const fs::path& folder, const std::function<bool
     } catch (...) {
         gone = false;  // in doubt, the folder stays
     }
-    if (gone) scratch_system::remove_claimed_folder(folder, lock);
+    if (gone) {
+        scratch_system::remove_claimed_folder(folder, lock);
+    } else {
+        // The folder stays, and so must nothing of a hold: the lock file of
+        // an owner killed while it held the folder goes with this claim's.
+        scratch_system::drop_claim(folder, lock);
+    }
 }
 
 }  // namespace setup

@@ -128,9 +128,10 @@ private:
 void remove_abandoned_scratch(const std::filesystem::path& data_folder);
 
 // Removes `folder` and everything in it when no live process holds it and
-// `abandoned()`, asked while the folder is held, says it is abandoned. For
-// folders whose owners claim them (claim_scratch_folder) until another record
-// names them. Ignores failures.
+// `abandoned()`, asked while the folder is held, says it is abandoned. When
+// the folder stays, its ".lock" file goes with the claim: one a killed owner
+// left would otherwise stay for good. For folders whose owners claim them
+// (claim_scratch_folder) until another record names them. Ignores failures.
 void remove_folder_if_abandoned(const std::filesystem::path& folder, const std::function<bool()>& abandoned);
 
 // The scratch names the clean-up looks at, as a rule of its own for tests.

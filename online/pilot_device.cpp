@@ -87,7 +87,8 @@ namespace {
 // A new device folder, held from its creation until the caller has recorded
 // its code in "pilot.ini": until then the start-up clean-up of another
 // launcher would take it for one a killed launcher left. The lock file goes
-// with the hold, so that the folder keeps nothing but the grant.
+// with the hold, so that the folder keeps nothing but the grant (a killed
+// owner's goes at the next start).
 class DeviceHold {
 public:
     DeviceHold() = default;
@@ -173,7 +174,11 @@ void remove_unlinked_pilot_devices(const fs::path& root) {
         found.emplace_back(entry->path(), code);
     }
     for (const auto& [folder, code] : found) {
-        if (!another_device_named(root, code)) continue;
+        // A creation killed while it held its folder left the hold's lock
+        // file there; the claim below takes it away once nobody holds it.
+        std::error_code lock_error;
+        const bool lock_left = fs::symlink_status(folder / ".lock", lock_error).type() != fs::file_type::not_found;
+        if (!lock_left && !another_device_named(root, code)) continue;
         // Asked again once the folder is held: a device start that held it
         // until now has recorded its code before letting go.
         remove_folder_if_abandoned(folder, [&root, &held = code] { return another_device_named(root, held); });

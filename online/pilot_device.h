@@ -107,7 +107,9 @@ PilotLink check_pilot_link(const std::filesystem::path& root, const std::string&
 // device code (a byte-order mark hides its first header from the store, a
 // value is damaged), every folder stays, and the leftover goes at the first
 // start after a later creation has recorded its own code. A folder still held
-// by a running device start stays. Run at start-up; failures are ignored.
+// by a running device start stays; a hold's lock file that a killed launcher
+// left in a folder that stays is removed. Run at start-up; failures are
+// ignored.
 void remove_unlinked_pilot_devices(const std::filesystem::path& root);
 
 // --- Readers of the service's replies (pure, for the functions above and their tests) ---

@@ -20,6 +20,9 @@
 //       and over
 //   vosca-scratch-child curl <data> <marker>   starts a curl in place (a
 //       stand-in that runs for a minute); the marker holds its process id
+//   vosca-scratch-child pilot <data> <marker>  creates the pilot "Ace" with
+//       the service in VOSCA_TEST_SERVICE; the test kills it while the
+//       service holds back its answer
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -32,6 +35,7 @@
 #include "fixtures/saturn_disc.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
+#include "online/pilot_device.h"
 #include "online/replay_file.h"
 #include "online/replay_service.h"
 #include "base/preferences.h"
@@ -138,6 +142,10 @@ int main(int argc, char** argv) {
         const auto pid = SDL_GetNumberProperty(SDL_GetProcessProperties(curl.get()), SDL_PROP_PROCESS_PID_NUMBER, 0);
         mark(marker, std::to_string(pid) + "\n");
         wait_forever();
+    }
+    if (mode == "pilot") {
+        setup::create_native_pilot(data, "Ace");
+        return 1;  // the test kills it during the request
     }
     if (mode == "reset") {
         setup::ResetProbe probe;
