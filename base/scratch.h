@@ -120,7 +120,11 @@ private:
 //   - in each folder of the replay library ("replays/<name>" and
 //     "replays/online/<id>"), the replay writer's "<name>.tmp-<number>";
 //   - in each device folder "pilot-devices/<name>", the safe write's
-//     "<name>.<number>.new" files (the grant's temporary file).
+//     "<name>.<number>.new" files (the grant's temporary file);
+//   - in each score queue "pending-scores/<number>", an entry folder
+//     "<name>-exit-shown" that is empty (an upload killed after deleting
+//     its run, before its folder). Held by no lock: only an empty folder is
+//     removed, and a non-empty one always stays.
 // A replay exported outside the data folder stages beside its target, where
 // no clean-up looks: only its owner removes that folder.
 // Recover an interrupted settings reset before (it reads its folder).

@@ -23,6 +23,9 @@
 //   vosca-scratch-child pilot <data> <marker>  creates the pilot "Ace" with
 //       the service in VOSCA_TEST_SERVICE; the test kills it while the
 //       service holds back its answer
+//   vosca-scratch-child score <data> <marker>  submits the one queued run of
+//       data/pending-scores/<queue>/<entry>, stopping for good right after
+//       the run's file is deleted; the marker names the entry
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -38,6 +41,7 @@
 #include "online/pilot_device.h"
 #include "online/replay_file.h"
 #include "online/replay_service.h"
+#include "online/score_upload.h"
 #include "base/preferences.h"
 #include "base/process.h"
 #include "base/scratch.h"
@@ -146,6 +150,19 @@ int main(int argc, char** argv) {
     if (mode == "pilot") {
         setup::create_native_pilot(data, "Ace");
         return 1;  // the test kills it during the request
+    }
+    if (mode == "score") {
+        fs::path run;
+        for (const auto& queue : fs::directory_iterator(data / "pending-scores")) {
+            for (const auto& entry : fs::directory_iterator(queue.path())) run = entry.path() / "run.vkr";
+        }
+        setup::ScoreProbe probe;
+        probe.run_deleted = [&](const fs::path& entry) {
+            mark(marker, entry.filename().string() + "\n");
+            wait_forever();
+        };
+        setup::submit_pending_score(run, data / "settings.ini", disc::system_commit(), probe);
+        return 1;  // the probe never returns
     }
     if (mode == "reset") {
         setup::ResetProbe probe;
