@@ -126,7 +126,8 @@ private:
 //     its run, before its folder). Held by no lock: only an empty folder is
 //     removed, and a non-empty one always stays.
 // A replay exported outside the data folder stages beside its target, where
-// no clean-up looks: only its owner removes that folder.
+// no start looks: its owner removes that folder, and the next write to the
+// same target removes one a killed writer left (online/replay_file.h).
 // Recover an interrupted settings reset before (it reads its folder).
 // Failures are ignored: what cannot be removed now stays for the next start.
 void remove_abandoned_scratch(const std::filesystem::path& data_folder);
@@ -135,7 +136,9 @@ void remove_abandoned_scratch(const std::filesystem::path& data_folder);
 // `abandoned()`, asked while the folder is held, says it is abandoned. When
 // the folder stays, its ".lock" file goes with the claim: one a killed owner
 // left would otherwise stay for good. For folders whose owners claim them
-// (claim_scratch_folder) until another record names them. Ignores failures.
+// (claim_scratch_folder) until another record names them, and for staging
+// folders that only the next run of their operation looks at. Ignores
+// failures.
 void remove_folder_if_abandoned(const std::filesystem::path& folder, const std::function<bool()>& abandoned);
 
 // The scratch names the clean-up looks at, as a rule of its own for tests.

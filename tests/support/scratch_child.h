@@ -6,9 +6,9 @@
 // (saves settings.ini back to back), "replay" and "ps1" (a library replay
 // write and a PlayStation import, back to back), "reset" (a settings reset
 // that stops between its two replacements), "curl" (a curl started the
-// launcher's way; the marker gives its process id), "pilot" and "score" (a
-// pilot creation and a queued run's upload, each to be killed at one step).
-// The child program
+// launcher's way; the marker gives its process id), "pilot", "score" and
+// "export" (a pilot creation, a queued run's upload and a replay export,
+// each to be killed at one step). The child program
 // (tests/base/scratch_child/scratch_child.cpp) describes them in full.
 #include <cstdint>
 #include <filesystem>

@@ -26,6 +26,8 @@
 //   vosca-scratch-child score <data> <marker>  submits the one queued run of
 //       data/pending-scores/<queue>/<entry>, stopping for good right after
 //       the run's file is deleted; the marker names the entry
+//   vosca-scratch-child export <folder> <marker> writes a replay to
+//       folder/run.vkr, stopping for good at the rename that publishes it
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -163,6 +165,15 @@ int main(int argc, char** argv) {
         };
         setup::submit_pending_score(run, data / "settings.ini", disc::system_commit(), probe);
         return 1;  // the probe never returns
+    }
+    if (mode == "export") {
+        vosca_replay::detail::Commit commit = vosca_replay::detail::system_commit();
+        commit.move = [&](const fs::path& from, const fs::path&) {
+            mark(marker, from.parent_path().filename().string() + "\n");
+            wait_forever();
+        };
+        vosca_replay::detail::write(data / "run.vkr", vosca_replay::Tape{.arcade = true, .duration = 600}, commit);
+        return 1;  // the rename never returns
     }
     if (mode == "reset") {
         setup::ResetProbe probe;
