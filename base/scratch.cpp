@@ -150,6 +150,20 @@ void remove_abandoned_scratch(const fs::path& data_folder) {
     for (const fs::path& folder : folders_in(data_folder / "pilot-devices")) {
         list_scratch(folder, ScratchPlace::pilot_device, found);
     }
+    // A queued run whose upload has ended loses its file, then its entry
+    // folder: a kill between the two leaves the folder empty, and no scan
+    // looks at an entry without a run. Only the launcher's own name for an
+    // announced run, and only an empty folder (the removal refuses any other).
+    for (const fs::path& queue : folders_in(data_folder / "pending-scores")) {
+        const std::u8string number = queue.filename().u8string();
+        if (!digits(std::string(number.begin(), number.end()))) continue;
+        for (const fs::path& entry : folders_in(queue)) {
+            const std::u8string name = entry.filename().u8string();
+            if (!name.ends_with(u8"-exit-shown")) continue;
+            std::error_code ignored;
+            fs::remove(entry, ignored);
+        }
+    }
     for (const auto& [path, kind] : found) {
         if (kind == ScratchKind::folder) {
             std::error_code kept_error;
@@ -170,7 +184,13 @@ void remove_folder_if_abandoned(const fs::path& folder, const std::function<bool
     } catch (...) {
         gone = false;  // in doubt, the folder stays
     }
-    if (gone) scratch_system::remove_claimed_folder(folder, lock);
+    if (gone) {
+        scratch_system::remove_claimed_folder(folder, lock);
+    } else {
+        // The folder stays, and so must nothing of a hold: the lock file of
+        // an owner killed while it held the folder goes with this claim's.
+        scratch_system::drop_claim(folder, lock);
+    }
 }
 
 }  // namespace setup

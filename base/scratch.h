@@ -123,17 +123,25 @@ private:
 //   - in each folder of the replay library ("replays/<name>" and
 //     "replays/online/<id>"), the replay writer's "<name>.tmp-<number>";
 //   - in each device folder "pilot-devices/<name>", the safe write's
-//     "<name>.<number>.new" files (the grant's temporary file).
+//     "<name>.<number>.new" files (the grant's temporary file);
+//   - in each score queue "pending-scores/<number>", an entry folder
+//     "<name>-exit-shown" that is empty (an upload killed after deleting
+//     its run, before its folder). Held by no lock: only an empty folder is
+//     removed, and a non-empty one always stays.
 // A replay exported outside the data folder stages beside its target, where
-// no clean-up looks: only its owner removes that folder.
+// no start looks: its owner removes that folder, and the next write to the
+// same target removes one a killed writer left (online/replay_file.h).
 // Recover an interrupted settings reset before (it reads its folder).
 // Failures are ignored: what cannot be removed now stays for the next start.
 void remove_abandoned_scratch(const std::filesystem::path& data_folder);
 
 // Removes `folder` and everything in it when no live process holds it and
-// `abandoned()`, asked while the folder is held, says it is abandoned. For
-// folders whose owners claim them (claim_scratch_folder) until another record
-// names them. Ignores failures.
+// `abandoned()`, asked while the folder is held, says it is abandoned. When
+// the folder stays, its ".lock" file goes with the claim: one a killed owner
+// left would otherwise stay for good. For folders whose owners claim them
+// (claim_scratch_folder) until another record names them, and for staging
+// folders that only the next run of their operation looks at. Ignores
+// failures.
 void remove_folder_if_abandoned(const std::filesystem::path& folder, const std::function<bool()>& abandoned);
 
 // The scratch names the clean-up looks at, as a rule of its own for tests.

@@ -128,6 +128,13 @@ void remove_claimed_folder(const fs::path& folder, ScratchLock& lock) noexcept {
     lock.release();
 }
 
+void drop_claim(const fs::path& folder, ScratchLock& lock) noexcept {
+    // Unlinked while still locked: a claim that opened the file before finds
+    // it no longer named and fails, one after makes a fresh file.
+    ::unlink((folder / ".lock").c_str());
+    lock.release();
+}
+
 void remove_if_abandoned_folder(const fs::path& folder) noexcept {
     ScratchLock lock = claim_scratch_folder(folder);
     if (lock) remove_claimed_folder(folder, lock);

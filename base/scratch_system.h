@@ -11,6 +11,10 @@ namespace setup::scratch_system {
 // the order the system needs, then lets go of the lock. Ignores failures.
 void remove_claimed_folder(const std::filesystem::path& folder, ScratchLock& lock) noexcept;
 
+// Removes the ".lock" file of a claimed folder that stays, in the order the
+// system needs, then lets go of the lock. Ignores failures.
+void drop_claim(const std::filesystem::path& folder, ScratchLock& lock) noexcept;
+
 // Removes a leftover folder or temporary file when no one holds it.
 void remove_if_abandoned_folder(const std::filesystem::path& folder) noexcept;
 void remove_if_abandoned_file(const std::filesystem::path& file) noexcept;

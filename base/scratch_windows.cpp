@@ -122,6 +122,13 @@ void remove_claimed_folder(const fs::path& folder, ScratchLock& lock) noexcept {
     fs::remove_all(folder, ignored);
 }
 
+void drop_claim(const fs::path& folder, ScratchLock& lock) noexcept {
+    // An open file cannot be removed here: let go first. The removal fails,
+    // and the file stays for a later clean-up, when a claim opened it since.
+    lock.release();
+    DeleteFileW((folder / L".lock").c_str());
+}
+
 void remove_if_abandoned_folder(const fs::path& folder) noexcept {
     const fs::path lock_file = folder / L".lock";
     const HANDLE handle = CreateFileW(lock_file.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,

@@ -11,7 +11,6 @@
 #include "base/preferences.h"
 #include "base/scratch.h"
 #include "base/utf8_text.h"
-#include "base/whole_file.h"
 
 namespace setup {
 namespace {
@@ -88,7 +87,8 @@ namespace {
 // A new device folder, held from its creation until the caller has recorded
 // its code in "pilot.ini": until then the start-up clean-up of another
 // launcher would take it for one a killed launcher left. The lock file goes
-// with the hold, so that the folder keeps nothing but the grant.
+// with the hold, so that the folder keeps nothing but the grant (a killed
+// owner's goes at the next start).
 class DeviceHold {
 public:
     DeviceHold() = default;
@@ -135,16 +135,22 @@ PilotLink start_device(const fs::path& root, DeviceHold& hold) {
     return {grant.code, "", "", false};
 }
 
-// Whether "pilot.ini" names the device code, read afresh; true when the file
-// exists but cannot be read (past the settings' limit the store reads it as
-// empty), so that a doubt never costs a grant.
-bool named_by_pilot_file(const fs::path& root, const std::string& code) {
-    const fs::path file = root / pilot_file;
-    const WholeFile whole = read_whole_file(file, settings_file_limit);
-    if (whole.outcome == WholeFile::Outcome::missing) return false;
-    if (!whole) return true;
-    const Preferences store(file);
-    return store.get("pilot", "device", "") == code || store.get(native_pilot_section, "code", "") == code;
+// Whether "pilot.ini", read afresh, names a device and `code` is none of
+// those it names (the linked pilot's and an unfinished creation's): the one
+// sure sign that the folder of `code` is a leftover. A file that is missing,
+// cannot be read (past the settings' limit the store reads it as empty) or
+// names no device for sure keeps every folder: a byte-order mark before the
+// first header hides that section from the store's header rule, and a value
+// that is no device code is damaged.
+bool another_device_named(const fs::path& root, const std::string& code) {
+    const Preferences store(root / pilot_file);
+    bool named = false;
+    for (const std::string& device : {store.get("pilot", "device", ""), store.get(native_pilot_section, "code", "")}) {
+        if (device.empty()) continue;
+        if (!valid_device_code(device) || device == code) return false;
+        named = true;
+    }
+    return named;
 }
 
 }  // namespace
@@ -168,10 +174,14 @@ void remove_unlinked_pilot_devices(const fs::path& root) {
         found.emplace_back(entry->path(), code);
     }
     for (const auto& [folder, code] : found) {
-        if (named_by_pilot_file(root, code)) continue;
+        // A creation killed while it held its folder left the hold's lock
+        // file there; the claim below takes it away once nobody holds it.
+        std::error_code lock_error;
+        const bool lock_left = fs::symlink_status(folder / ".lock", lock_error).type() != fs::file_type::not_found;
+        if (!lock_left && !another_device_named(root, code)) continue;
         // Asked again once the folder is held: a device start that held it
         // until now has recorded its code before letting go.
-        remove_folder_if_abandoned(folder, [&root, &held = code] { return !named_by_pilot_file(root, held); });
+        remove_folder_if_abandoned(folder, [&root, &held = code] { return another_device_named(root, held); });
     }
 }
 

@@ -100,11 +100,16 @@ PilotLink rename_native_pilot(const std::filesystem::path& root, const std::stri
 PilotLink check_pilot_link(const std::filesystem::path& root, const std::string& code);
 
 // Removes each device folder under "pilot-devices" (a device code's name)
-// that "pilot.ini" names neither as the linked pilot's device nor as an
-// unfinished creation's code: a grant stored by a launcher killed, or cut
-// off, before it could record the code. A folder still held by a running
-// device start stays, and so does every folder when "pilot.ini" exists but
-// cannot be read. Run at start-up; failures are ignored.
+// while "pilot.ini" names another device, as the linked pilot's device or
+// as an unfinished creation's code, and not this one: a grant stored by a
+// launcher killed, or cut off, before it could record the code. That is the
+// only sure sign: when "pilot.ini" is missing, cannot be read or names no
+// device code (a byte-order mark hides its first header from the store, a
+// value is damaged), every folder stays, and the leftover goes at the first
+// start after a later creation has recorded its own code. A folder still held
+// by a running device start stays; a hold's lock file that a killed launcher
+// left in a folder that stays is removed. Run at start-up; failures are
+// ignored.
 void remove_unlinked_pilot_devices(const std::filesystem::path& root);
 
 // --- Readers of the service's replies (pure, for the functions above and their tests) ---

@@ -164,18 +164,62 @@ const Commit& system_commit() {
     return commit;
 }
 
+namespace {
+
+constexpr int last_staging = 100;
+
+// The staging folder number `n` of the target `path`, "<target>.tmp-<n>".
+std::filesystem::path staging_folder(const std::filesystem::path& path, int n) {
+    std::filesystem::path folder = path;
+    folder += ".tmp-" + std::to_string(n);
+    return folder;
+}
+
+// Whether `folder` holds nothing but what a staging folder of write() holds:
+// beside a target outside the data folder, a folder of that name may be the
+// player's own.
+bool only_staging_files(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const std::filesystem::path name = entry->path().filename();
+        if (name != ".lock" && name != "recording") return false;
+        std::error_code status_error;
+        if (entry->symlink_status(status_error).type() != std::filesystem::file_type::regular || status_error) {
+            return false;
+        }
+    }
+    return !error;
+}
+
+// Removes the staging folders of `path` that a killed writer left: no start
+// looks beside an export outside the data folder, and each one left would
+// take one of the target's names for good. Only folders no writer holds.
+void remove_abandoned_staging(const std::filesystem::path& path) {
+    for (int n = 0; n <= last_staging; ++n) {
+        const std::filesystem::path folder = staging_folder(path, n);
+        std::error_code error;
+        if (std::filesystem::symlink_status(folder, error).type() != std::filesystem::file_type::directory ||
+            !only_staging_files(folder)) {
+            continue;
+        }
+        setup::remove_folder_if_abandoned(folder, [&folder] { return only_staging_files(folder); });
+    }
+}
+
+}  // namespace
+
 void write(const std::filesystem::path& path, const Tape& tape, const Commit& commit) {
     const std::vector<std::uint8_t> bytes = encode(tape);
+    remove_abandoned_staging(path);
     // Creating the folder is the claim: a second writer of the same target
     // finds it taken and moves on to the next number. The folder stays
     // locked while it lives, so a launcher starting meanwhile leaves it, and
     // it goes on every way out of this call, the rename's failure included.
     int n = 0;
     const setup::ScratchFolder staging(path.parent_path(), [&] {
-        if (n > 100) fail("Cannot stage the replay export.");
-        auto name = path.filename();
-        name += ".tmp-" + std::to_string(n++);
-        return setup::utf8(name);
+        if (n > last_staging) fail("Cannot stage the replay export.");
+        return setup::utf8(staging_folder(path, n++).filename());
     });
     const auto recording = staging.path() / "recording";
     {

@@ -57,7 +57,10 @@ std::vector<std::uint8_t> encode(const Tape& tape);
 // or "Cannot stage the replay export."; other file-system failures leave as
 // std::filesystem::filesystem_error.
 // The staging folder is held (base/scratch.h) while it lives; one beside a
-// library replay that a killed launcher left is removed at the next start.
+// library replay that a killed launcher left is removed at the next start,
+// and before staging, a write removes those of its own target that no
+// writer holds and that hold nothing but a staging folder's files (an
+// export stages outside the data folder, where no start looks).
 // The recording is flushed before the rename and the target's folder after.
 void write(const std::filesystem::path& path, const Tape& tape);
 

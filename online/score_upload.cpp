@@ -118,12 +118,14 @@ ReplayTransfer share_online(fs::path replay, std::string pilot_name, fs::path se
     return upload(std::move(replay), std::move(pilot_name), std::move(settings_file), false);
 }
 
-ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file, const disc::Commit& files) {
+ReplayTransfer submit_pending_score(fs::path replay, fs::path settings_file, const disc::Commit& files,
+                                    const ScoreProbe& probe) {
     ReplayTransfer result = upload(replay, {}, settings_file, true);
     if (result.retry || !launcher_queue_run(replay, settings_file.parent_path())) return result;
     const fs::path entry = replay.parent_path();
     std::error_code ignored;
     fs::remove(replay, ignored);
+    if (probe.run_deleted) probe.run_deleted(entry);
     // Only an emptied folder goes: anything else the game put there stays.
     // The folder that lost a name is flushed before the outcome is reported:
     // a run that came back after a power cut would be uploaded again.

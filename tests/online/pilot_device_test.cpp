@@ -2,12 +2,15 @@
 // creation with its state in "pilot.ini", link checks and renames.
 #include "online/pilot_device.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online/transfer.h"
@@ -17,6 +20,7 @@
 #include "base/scratch.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
+#include "support/scratch_child.h"
 #include "support/temp_dir.h"
 #include "tables/test/online_seams.h"
 
@@ -484,6 +488,100 @@ TEST_F(PilotDevice, TheStartRemovesDeviceFoldersThatPilotIniDoesNotName) {
     start();
     EXPECT_TRUE(fs::exists(data / "pilot-devices" / "ABCD2345" / "authorization"));
     EXPECT_TRUE(fs::exists(data / "pilot-devices" / "EFGH6789" / "authorization"));
+}
+
+// Only a pilot.ini that was read and names another device is sure proof
+// that a grant is a leftover: the store's header rule does not see past a
+// byte-order mark, so such a file names nothing, and neither does one that is
+// missing, empty or cannot be read. The grant cannot be fetched again.
+TEST_F(PilotDevice, TheStartRemovesAGrantOnlyWhenPilotIniNamesAnotherDevice) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string linked = "[pilot]\nid = " + pilot_id + "\ndevice = ABCD2345\ndevice_owned = true\n";
+    std::string crlf;
+    for (const char c : linked) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string other = "[pilot]\nid = " + pilot_id + "\ndevice = EFGH6789\ndevice_owned = true\n";
+    const struct {
+        const char* form;
+        std::function<void(const fs::path& file)> write;
+        bool kept;
+    } cases[] = {
+        {"mark and CR LF", [&](const fs::path& f) { testing_support::write_file(f, mark + crlf); }, true},
+        {"mark and LF", [&](const fs::path& f) { testing_support::write_file(f, mark + linked); }, true},
+        {"absent", [](const fs::path&) {}, true},
+        {"empty", [](const fs::path& f) { testing_support::write_file(f, ""); }, true},
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "in the way"); }, true},
+        // Past the settings' limit the store reads nothing of it.
+        {"unreadable",
+         [&](const fs::path& f) {
+             testing_support::write_file(f, other + std::string(setup::settings_file_limit, ';'));
+         },
+         true},
+        {"a damaged device", [&](const fs::path& f) { testing_support::write_file(f, "[pilot]\ndevice = EFGH67\n"); },
+         true},
+        {"names this device", [&](const fs::path& f) { testing_support::write_file(f, crlf); }, true},
+        {"an unfinished creation names it",
+         [&](const fs::path& f) {
+             testing_support::write_file(f, "[native_pilot_creation]\ncode = ABCD2345\nattempted_name = Ace\n");
+         },
+         true},
+        {"names another device", [&](const fs::path& f) { testing_support::write_file(f, other); }, false},
+        {"an unfinished creation names another",
+         [&](const fs::path& f) {
+             testing_support::write_file(f, "[native_pilot_creation]\ncode = EFGH6789\nattempted_name = Ace\n");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        hold_device("ABCD2345");
+        c.write(data / "pilot.ini");
+        setup::remove_abandoned_scratch(data);
+        setup::remove_unlinked_pilot_devices(data);
+        EXPECT_EQ(fs::exists(data / "pilot-devices" / "ABCD2345" / "authorization"), c.kept) << c.form;
+        if (!c.kept) {
+            EXPECT_FALSE(fs::exists(data / "pilot-devices" / "ABCD2345")) << c.form;
+        }
+    }
+}
+
+// A creation killed while it waits for the service holds its device folder
+// through a lock file there: the next start takes the lock file away once
+// nobody holds it, and the retried creation leaves the grant alone.
+TEST_F(PilotDevice, ACreationKilledDuringItsRequestLeavesOnlyTheGrantOnceRetried) {
+    service.reply("POST", start_path, {.body = "ABCD2345\n" + token});
+    service.reply("POST", create_path, {.body = pilot_id + "\nAce", .delay_ms = 15000, .times = 1});
+    service.reply("POST", create_path, {.body = pilot_id + "\nAce"});
+    const fs::path device = data / "pilot-devices" / "ABCD2345";
+    {
+        // The child reads the service's address at its start.
+        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "VOSCA_TEST_SERVICE", service.address().c_str(), true);
+        testing_support::ScratchChild creator("pilot", data, dir / "pilot.txt");
+        SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "VOSCA_TEST_SERVICE");
+        const auto asked = [&] {
+            const auto targets = service.targets();
+            return std::find(targets.begin(), targets.end(), std::string("POST ") + create_path) != targets.end();
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!asked() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(asked()) << "the creation never reached its request";
+        ASSERT_TRUE(creator.kill());
+    }
+    ASSERT_EQ(creation("code"), "ABCD2345");
+    ASSERT_TRUE(fs::exists(device / ".lock"));
+
+    setup::remove_abandoned_scratch(data);
+    setup::remove_unlinked_pilot_devices(data);
+    setup::PilotLink link;
+    ASSERT_EQ(outcome_of([&] { link = setup::create_native_pilot(data, "Ace"); }).kind, "ok");
+    EXPECT_EQ(link.id, pilot_id);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(data / "pilot-devices")) {
+        left.push_back(fs::relative(entry.path(), data / "pilot-devices").generic_string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"ABCD2345", "ABCD2345/authorization"}));
 }
 
 TEST_F(PilotDevice, ACreationHoldsItsNewDeviceFolderOnlyUntilPilotIniNamesIt) {

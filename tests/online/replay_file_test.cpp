@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/scratch.h"
 #include "fixtures/replays.h"
+#include "support/scratch_child.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -225,7 +228,10 @@ TEST_F(ReplayFile, WriteReplacesTheTargetWholeAndLeavesNoStagingFolder) {
 TEST_F(ReplayFile, WriteStepsPastStagingFoldersThatAreTaken) {
     const auto target = dir / "x.vkr";
     const vosca_replay::Tape tape{.arcade = true, .duration = 60};
+    // Taken by a writer that is still at work, and by the player's own things.
     fs::create_directory(dir / "x.vkr.tmp-0");
+    const setup::ScratchLock writing = setup::claim_scratch_folder(dir / "x.vkr.tmp-0");
+    ASSERT_TRUE(writing);
     testing_support::write_file(dir / "x.vkr.tmp-1", "a file is in the way too");
     vosca_replay::write(target, tape);
     EXPECT_TRUE(fs::is_regular_file(target));
@@ -233,7 +239,7 @@ TEST_F(ReplayFile, WriteStepsPastStagingFoldersThatAreTaken) {
     EXPECT_FALSE(fs::exists(dir / "x.vkr.tmp-2")) << "the folder used was removed";
 
     fs::remove(target);
-    for (int n = 2; n <= 100; ++n) fs::create_directory(dir / ("x.vkr.tmp-" + std::to_string(n)));
+    for (int n = 2; n <= 100; ++n) testing_support::write_file(dir / ("x.vkr.tmp-" + std::to_string(n)) / "mine", "");
     try {
         vosca_replay::write(target, tape);
         ADD_FAILURE() << "wrote with every staging name taken";
@@ -241,6 +247,46 @@ TEST_F(ReplayFile, WriteStepsPastStagingFoldersThatAreTaken) {
         EXPECT_STREQ(e.what(), "Cannot stage the replay export.");
     }
     EXPECT_FALSE(fs::exists(target));
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An export killed at the rename that publishes it leaves its staging folder
+// beside the player's file, where no start looks. The next export of that
+// name removes every staging folder of its name that no writer holds and
+// that holds nothing but a staging folder's files, so its names never run out.
+TEST_F(ReplayFile, AnExportKilledAtItsRenameLeavesNothingAfterTheNextExport) {
+    const fs::path exports = dir / "Desktop";
+    fs::create_directories(exports);
+    {
+        testing_support::ScratchChild exporter("export", exports, dir / "export.txt");
+        ASSERT_EQ(exporter.wait_ready(), std::vector<std::string>{"run.vkr.tmp-0"});
+        ASSERT_TRUE(exporter.kill());
+    }
+    const fs::path left = exports / "run.vkr.tmp-0";
+    ASSERT_EQ(names_in(left), (std::vector<std::string>{".lock", "recording"}));
+    // As many such leftovers as there are names.
+    for (int n = 1; n <= 100; ++n) {
+        fs::copy(left, exports / ("run.vkr.tmp-" + std::to_string(n)), fs::copy_options::recursive);
+    }
+    // A writer still at work, a folder with the player's own file in it, and
+    // another name's leftover stay.
+    const setup::ScratchLock writing = setup::claim_scratch_folder(exports / "run.vkr.tmp-100");
+    ASSERT_TRUE(writing);
+    testing_support::write_file(exports / "run.vkr.tmp-7" / "notes.txt", "mine");
+    fs::copy(left, exports / "other.vkr.tmp-0", fs::copy_options::recursive);
+
+    setup::remove_abandoned_scratch(dir / "data");  // the start looks only in the data folder
+    vosca_replay::write(exports / "run.vkr", {.arcade = true, .duration = 60});
+    EXPECT_EQ(vosca_replay::read(exports / "run.vkr").duration, 60u);
+    EXPECT_EQ(names_in(exports),
+              (std::vector<std::string>{"other.vkr.tmp-0", "run.vkr", "run.vkr.tmp-100", "run.vkr.tmp-7"}));
+    EXPECT_EQ(testing_support::read_file(exports / "run.vkr.tmp-7" / "notes.txt"), "mine");
 }
 
 TEST_F(ReplayFile, AFailedRenameLeavesTheTargetAndRemovesTheStaging) {

@@ -3,6 +3,7 @@
 // deletion is kept inside the queue and made durable.
 #include "online/score_upload.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +18,12 @@
 #include "online/score_profile.h"
 #include "online/score_queue.h"
 #include "online/service_address.h"
+#include "base/scratch.h"
 #include "base/utf8_text.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/recording_commit.h"
+#include "support/scratch_child.h"
 #include "tables/test/online_seams.h"
 #include "base/version.h"
 
@@ -477,6 +480,41 @@ TEST_F(UploadService, AFinishedRunTakesOnlyItsOwnFileAndAnEmptiedFolder) {
     EXPECT_EQ(setup::submit_pending_score(run, profile.settings).message, "Unverifiable run.");
     EXPECT_FALSE(fs::exists(run));
     EXPECT_EQ(read_file(run.parent_path() / "notes.txt"), "the game's own");
+}
+
+// An upload killed between deleting the run and its entry folder leaves the
+// folder empty, and no scan looks at an entry without a run: the next start
+// removes it, and only such emptied entries of the launcher's own naming.
+TEST_F(UploadService, AnUploadKilledBeforeItsEntryFolderWentLeavesNothingAfterTheStart) {
+    service.reply("POST", "/api/replays", {.body = score_profile::replay_id});
+    const std::string killed = "score-5000-ship1-exit-shown";
+    profile.entry(killed);
+    {
+        // The child reads the service's address at its start.
+        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "VOSCA_TEST_SERVICE", service.address().c_str(), true);
+        testing_support::ScratchChild uploader("score", profile.data, dir / "score.txt");
+        SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "VOSCA_TEST_SERVICE");
+        ASSERT_EQ(uploader.wait_ready(), std::vector<std::string>{killed});
+        ASSERT_TRUE(uploader.kill());
+    }
+    ASSERT_TRUE(fs::is_empty(profile.queue / killed));
+
+    // What only looks alike stays: a run still queued, the game's own entry
+    // it has not finished, and a file the game left beside an uploaded run.
+    profile.entry("score-10-ship1-exit-shown");
+    fs::create_directories(profile.queue / "score-20-ship1");
+    write_file(profile.queue / "score-30-ship1-exit-shown" / "notes.txt", "the game's own");
+    setup::remove_abandoned_scratch(profile.data);
+    const auto next = profile.entry("score-7000-ship2-exit-shown");
+    EXPECT_EQ(setup::submit_pending_score(next, profile.settings).message, "");
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(profile.queue))
+        left.push_back(setup::utf8(entry.path().filename()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"score-10-ship1-exit-shown", "score-20-ship1", "score-30-ship1-exit-shown"}));
+    EXPECT_TRUE(fs::exists(profile.queue / "score-10-ship1-exit-shown" / "run.vkr"));
 }
 
 TEST_F(UploadService, AShareIsNeverDeletedWhateverTheAnswer) {

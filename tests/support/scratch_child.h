@@ -9,7 +9,9 @@
 // launcher's way; the marker gives its process id), "ps1-moved" (a
 // PlayStation import stopped right after its staging folder became the ship
 // folder), "update-unstarted" and "update-marked" (an update hand-off stopped
-// right before the upgrade script starts, or once it runs). The child program
+// right before the upgrade script starts, or once it runs), "pilot", "score"
+// and "export" (a pilot creation, a queued run's upload and a replay export,
+// each to be killed at one step). The child program
 // (tests/base/scratch_child/scratch_child.cpp) describes them in full.
 #include <cstdint>
 #include <filesystem>

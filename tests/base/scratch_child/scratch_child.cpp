@@ -32,6 +32,14 @@
 //       folder
 //   vosca-scratch-child update-marked <data> <marker> the same, stopping
 //       once the script runs and the folder is marked as its own
+//   vosca-scratch-child pilot <data> <marker>  creates the pilot "Ace" with
+//       the service in VOSCA_TEST_SERVICE; the test kills it while the
+//       service holds back its answer
+//   vosca-scratch-child score <data> <marker>  submits the one queued run of
+//       data/pending-scores/<queue>/<entry>, stopping for good right after
+//       the run's file is deleted; the marker names the entry
+//   vosca-scratch-child export <folder> <marker> writes a replay to
+//       folder/run.vkr, stopping for good at the rename that publishes it
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -46,8 +54,10 @@
 #include "import/imra_ship.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
+#include "online/pilot_device.h"
 #include "online/replay_file.h"
 #include "online/replay_service.h"
+#include "online/score_upload.h"
 #include "base/preferences.h"
 #include "base/process.h"
 #include "base/scratch.h"
@@ -186,6 +196,32 @@ int main(int argc, char** argv) {
         const auto pid = SDL_GetNumberProperty(SDL_GetProcessProperties(curl.get()), SDL_PROP_PROCESS_PID_NUMBER, 0);
         mark(marker, std::to_string(pid) + "\n");
         wait_forever();
+    }
+    if (mode == "pilot") {
+        setup::create_native_pilot(data, "Ace");
+        return 1;  // the test kills it during the request
+    }
+    if (mode == "score") {
+        fs::path run;
+        for (const auto& queue : fs::directory_iterator(data / "pending-scores")) {
+            for (const auto& entry : fs::directory_iterator(queue.path())) run = entry.path() / "run.vkr";
+        }
+        setup::ScoreProbe probe;
+        probe.run_deleted = [&](const fs::path& entry) {
+            mark(marker, entry.filename().string() + "\n");
+            wait_forever();
+        };
+        setup::submit_pending_score(run, data / "settings.ini", disc::system_commit(), probe);
+        return 1;  // the probe never returns
+    }
+    if (mode == "export") {
+        vosca_replay::detail::Commit commit = vosca_replay::detail::system_commit();
+        commit.move = [&](const fs::path& from, const fs::path&) {
+            mark(marker, from.parent_path().filename().string() + "\n");
+            wait_forever();
+        };
+        vosca_replay::detail::write(data / "run.vkr", vosca_replay::Tape{.arcade = true, .duration = 600}, commit);
+        return 1;  // the rename never returns
     }
     if (mode == "reset") {
         setup::ResetProbe probe;
