@@ -5,14 +5,14 @@
 
 #include <SDL3/SDL.h>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <stdexcept>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "base/scratch_system.h"
 

@@ -34,11 +34,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/preferences.h"
 #include "fixtures/arcade_zips.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
-#include "base/preferences.h"
 
 extern char** environ;
 

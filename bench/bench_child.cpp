@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/preferences.h"
 #include "import/arcade.h"
 #include "import/import_task.h"
 #include "import/saturn_disc.h"
-#include "base/preferences.h"
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "import/arcade.h"
 #include "import/file_sync.h"
 #include "import/progress.h"
-#include "base/utf8_text.h"
 
 namespace arcade {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "import/file_chooser.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

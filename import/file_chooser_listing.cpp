@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "import/file_chooser.h"
 #include "base/utf8_text.h"
+#include "import/file_chooser.h"
 
 namespace setup::chooser {
 

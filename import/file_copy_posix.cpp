@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include "base/page_buffer.h"
 #include "import/descriptor_posix.h"
 #include "import/file_copy.h"
-#include "base/page_buffer.h"
 
 namespace disc {
 namespace {

@@ -1,8 +1,8 @@
 // Copying a byte range on Windows: through a buffer.
 #include <fstream>
 
-#include "import/file_copy.h"
 #include "base/page_buffer.h"
+#include "import/file_copy.h"
 
 namespace disc {
 

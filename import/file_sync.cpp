@@ -3,8 +3,8 @@
 #include <system_error>
 #include <utility>
 
-#include "import/file_sync.h"
 #include "base/own_thread.h"
+#include "import/file_sync.h"
 
 namespace disc {
 

@@ -10,11 +10,11 @@
 #include <system_error>
 #include <utility>
 
+#include "base/own_thread.h"
 #include "import/arcade.h"
 #include "import/files_page.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
-#include "base/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {

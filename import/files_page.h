@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "import/arcade.h"
 #include "base/types.h"
+#include "import/arcade.h"
 
 namespace setup::files {
 

@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "import/arcade.h"
-#include "import/import_task.h"
-#include "base/scratch.h"
-#include "import/ps_disc.h"
-#include "import/saturn_disc.h"
 #include "base/own_thread.h"
 #include "base/preferences.h"
+#include "base/scratch.h"
 #include "base/utf8_text.h"
+#include "import/arcade.h"
+#include "import/import_task.h"
+#include "import/ps_disc.h"
+#include "import/saturn_disc.h"
 #include "shell/wizard.h"
 
 namespace setup {

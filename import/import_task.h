@@ -3,10 +3,10 @@
 // that runs on its own thread. Only the import flow starts it.
 #include <filesystem>
 
+#include "base/types.h"
 #include "import/arcade.h"
 #include "import/import_result.h"
 #include "import/progress.h"
-#include "base/types.h"
 
 namespace setup {
 

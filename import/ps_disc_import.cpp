@@ -3,16 +3,16 @@
 // then put into the ship folder through a staging folder beside it.
 #include <fstream>
 #include <random>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
+#include "base/scratch.h"
 #include "import/file_sync.h"
 #include "import/imra_ship.h"
 #include "import/ps_disc.h"
 #include "import/ps_disc_reader.h"
 #include "import/sha1.h"
-#include "base/scratch.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "import/sha1.h"
 #include "base/utf8_text.h"
 #include "base/whole_file.h"
+#include "import/sha1.h"
 
 namespace fs = std::filesystem;
 

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/page_buffer.h"
+#include "base/whole_file.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
-#include "base/page_buffer.h"
-#include "base/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/page_buffer.h"
+#include "base/utf8_text.h"
 #include "import/file_copy.h"
 #include "import/file_sync.h"
 #include "import/saturn_disc.h"
 #include "import/saturn_tracks.h"
 #include "import/sha1.h"
 #include "import/staging.h"
-#include "base/page_buffer.h"
-#include "base/utf8_text.h"
 
 namespace fs = std::filesystem;
 

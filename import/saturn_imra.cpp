@@ -12,12 +12,12 @@
 #include <system_error>
 #include <vector>
 
+#include "base/scratch.h"
+#include "base/whole_file.h"
 #include "import/file_stamp.h"
 #include "import/file_sync.h"
 #include "import/ps_disc.h"
 #include "import/saturn_disc.h"
-#include "base/scratch.h"
-#include "base/whole_file.h"
 
 namespace fs = std::filesystem;
 

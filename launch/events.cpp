@@ -2,9 +2,9 @@
 // links, gamepad hot-plug, the switch between gamepad and mouse input, and
 // the keys, buttons, triggers and stick directions a binding capture takes.
 // It holds the members of the state object, Wizard, for the event handling of every frame.
+#include "base/utf8_text.h"
 #include "import/ps_disc.h"
 #include "online/watch_link.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 #include <cstdlib>

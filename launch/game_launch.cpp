@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "import/saturn_imra.h"
-#include "online/replay_library.h"
 #include "base/foreground.h"
 #include "base/sdl_handle.h"
 #include "base/utf8_text.h"
 #include "base/version.h"
+#include "import/saturn_imra.h"
+#include "online/replay_library.h"
 #include "shell/wizard.h"
 
 namespace setup {

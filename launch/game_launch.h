@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "launch/practise.h"
 #include "base/display_modes.h"
 #include "base/game_process.h"
 #include "base/types.h"
+#include "launch/practise.h"
 
 namespace setup {
 

@@ -9,10 +9,10 @@
 #include <exception>
 #include <string>
 
-#include "shell/drawing_kit.h"
-#include "shell/launcher_look.h"
 #include "base/settings_reset.h"
 #include "base/vocabularies.h"
+#include "shell/drawing_kit.h"
+#include "shell/launcher_look.h"
 #include "shell/wizard.h"
 
 namespace setup {

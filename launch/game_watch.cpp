@@ -11,10 +11,10 @@
 #include <string>
 #include <system_error>
 
-#include "launch/game_watch.h"
 #include "base/foreground.h"
-#include "shell/game_art.h"
 #include "base/utf8_text.h"
+#include "launch/game_watch.h"
+#include "shell/game_art.h"
 #include "shell/wizard.h"
 
 namespace setup {

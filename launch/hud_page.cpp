@@ -8,9 +8,9 @@
 #include <array>
 #include <string>
 
+#include "base/vocabularies.h"
 #include "launch/settings_rules.h"
 #include "shell/drawing_kit.h"
-#include "base/vocabularies.h"
 #include "shell/wizard.h"
 
 namespace setup {

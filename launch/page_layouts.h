@@ -4,8 +4,8 @@
 // pixels of the page's available content region.
 #include <string>
 
-#include "launch/practise.h"
 #include "base/preferences.h"
+#include "launch/practise.h"
 
 namespace setup {
 

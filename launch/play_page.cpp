@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/vocabularies.h"
 #include "launch/page_layouts.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
 #include "shell/menu_art.h"
-#include "base/vocabularies.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "base/vocabularies.h"
 #include "launch/settings_rules.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "base/vocabularies.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -13,13 +13,13 @@
 #include <string>
 #include <utility>
 
+#include "base/own_thread.h"
 #include "online/board_client.h"
 #include "online/leaderboards_rules.h"
 #include "online/replay_service.h"
 #include "online/ship_icon.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "base/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "online/service_address.h"
-#include "online/transfer.h"
 #include "base/preferences.h"
 #include "base/scratch.h"
 #include "base/utf8_text.h"
+#include "online/service_address.h"
+#include "online/transfer.h"
 
 namespace setup {
 namespace {

@@ -9,11 +9,11 @@
 #include <future>
 #include <string>
 
+#include "base/own_thread.h"
 #include "online/pilot_device.h"
 #include "online/pilot_rules.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "base/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {

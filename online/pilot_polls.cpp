@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/own_thread.h"
 #include "online/pilot_device.h"
 #include "online/pilot_record.h"
 #include "online/pilot_rules.h"
 #include "shell/drawing_kit.h"
-#include "base/own_thread.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -2,8 +2,8 @@
 // Recording a newly created pilot in the data folder's two files at once.
 #include <filesystem>
 
-#include "online/pilot_device.h"
 #include "base/settings_reset.h"
+#include "online/pilot_device.h"
 
 namespace setup {
 

@@ -1,7 +1,7 @@
 #include "online/rank_estimate.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <stdexcept>
 
 #include "online/board_format.h"

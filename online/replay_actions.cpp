@@ -10,12 +10,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/own_thread.h"
+#include "base/utf8_text.h"
 #include "online/board_format.h"
 #include "online/replay_file.h"
 #include "online/replay_library.h"
 #include "online/replay_service.h"
-#include "base/own_thread.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "import/file_sync.h"
 #include "base/scratch.h"
 #include "base/utf8_text.h"
 #include "base/whole_file.h"
+#include "import/file_sync.h"
 
 namespace vosca_replay {
 namespace {

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/scratch.h"
+#include "base/utf8_text.h"
 #include "online/replay_file.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
-#include "base/scratch.h"
-#include "base/utf8_text.h"
 
 namespace setup {
 namespace {

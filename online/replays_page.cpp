@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "base/preferences.h"
+#include "base/utf8_text.h"
 #include "online/replay_service.h"
 #include "online/replays_rules.h"
 #include "online/score_upload.h"
 #include "shell/drawing_kit.h"
 #include "shell/launcher_look.h"
-#include "base/preferences.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

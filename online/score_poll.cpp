@@ -8,13 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/own_thread.h"
+#include "base/utf8_text.h"
 #include "import/file_sync.h"
 #include "online/rank_estimate.h"
 #include "online/replay_file.h"
 #include "online/score_queue.h"
 #include "online/score_upload.h"
-#include "base/own_thread.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 
 namespace setup {

@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/preferences.h"
+#include "base/utf8_text.h"
+#include "base/version.h"
 #include "import/file_sync.h"
 #include "online/pilot_device.h"
 #include "online/replay_file.h"
 #include "online/score_queue.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
-#include "base/preferences.h"
-#include "base/utf8_text.h"
-#include "base/version.h"
 
 namespace setup {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 
-#include "online/service_address.h"
 #include "base/process.h"
+#include "online/service_address.h"
 
 namespace setup {
 namespace {

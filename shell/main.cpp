@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/sdl_handle.h"
+#include "base/types.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
 #include "shell/input_feeder.h"
 #include "shell/launcher_look.h"
-#include "base/sdl_handle.h"
-#include "base/types.h"
 #include "shell/wizard_run.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "online/score_notice.h"
 #include "base/sdl_handle.h"
+#include "online/score_notice.h"
 
 namespace setup::menu {
 

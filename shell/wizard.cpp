@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "online/pilot_device.h"
 #include "base/scratch.h"
 #include "base/settings_reset.h"
+#include "online/pilot_device.h"
 
 namespace setup {
 

@@ -24,6 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/display_modes.h"
+#include "base/game_process.h"
+#include "base/paths.h"
+#include "base/preferences.h"
+#include "base/sdl_handle.h"
+#include "base/types.h"
 #include "import/arcade.h"
 #include "import/file_chooser.h"
 #include "import/file_sync.h"
@@ -38,13 +44,7 @@
 #include "online/replay_library.h"
 #include "online/replay_transfer.h"
 #include "online/score_notice.h"
-#include "base/display_modes.h"
 #include "shell/frame_loop.h"
-#include "base/game_process.h"
-#include "base/paths.h"
-#include "base/preferences.h"
-#include "base/sdl_handle.h"
-#include "base/types.h"
 #include "update/launcher_update.h"
 
 struct ImFont;

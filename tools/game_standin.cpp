@@ -36,8 +36,8 @@
 #include <thread>
 #include <vector>
 
-#include "online/replay_file.h"
 #include "base/utf8_text.h"
+#include "online/replay_file.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "online/service_address.h"
 #include "base/process.h"
+#include "online/service_address.h"
 #include "tables/test/online_seams.h"
 
 namespace setup {

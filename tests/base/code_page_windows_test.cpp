@@ -3,8 +3,8 @@
 // same manifest), so that narrow calls, the C runtime's among them, take a
 // player's folder names even where they lie outside the system's ANSI code
 // page. The names here are outside every single-byte one.
-#include <gtest/gtest.h>
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "import/file_stamp.h"
 #include "base/game_process.h"
 #include "base/preferences.h"
 #include "base/utf8_text.h"
+#include "import/file_stamp.h"
 #include "support/temp_dir.h"
 
 namespace {

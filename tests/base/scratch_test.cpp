@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/preferences.h"
 #include "import/ps_disc.h"
 #include "online/replay_file.h"
-#include "base/preferences.h"
 #include "support/scratch_child.h"
 #include "support/temp_dir.h"
 

@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "fuzz_input.h"
 #include "import/file_chooser.h"
-#include "base/utf8_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_input.h"
 #include "base/display_modes.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/utf8_text.h"
 #include "fuzz_input.h"
 #include "launch/game_watch.h"
-#include "base/utf8_text.h"
 
 namespace {
 

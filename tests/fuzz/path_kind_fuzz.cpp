@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/utf8_text.h"
 #include "fuzz_input.h"
 #include "import/arcade.h"
 #include "import/import_task.h"
-#include "base/utf8_text.h"
 
 namespace {
 

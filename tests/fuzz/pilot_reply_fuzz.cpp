@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/preferences.h"
 #include "fuzz_input.h"
 #include "online/pilot_device.h"
 #include "online/service_address.h"
-#include "base/preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);

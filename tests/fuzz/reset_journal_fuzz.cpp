@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
 #include "base/settings_reset.h"
+#include "fuzz_input.h"
 
 namespace {
 

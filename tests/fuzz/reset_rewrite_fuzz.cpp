@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
 #include "base/preferences.h"
 #include "base/settings_reset.h"
+#include "fuzz_input.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
 #include "base/preferences.h"
+#include "fuzz_input.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/vocabularies.h"
 #include "fuzz_input.h"
 #include "launch/settings_rules.h"
-#include "base/vocabularies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);

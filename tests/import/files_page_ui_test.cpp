@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "import/file_stamp.h"
 #include "import/saturn_disc.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "import/saturn_disc.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/temp_dir.h"
 

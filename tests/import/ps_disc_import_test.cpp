@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/scratch.h"
 #include "fixtures/iso9660.h"
 #include "fixtures/ps_disc.h"
 #include "import/file_sync.h"
 #include "import/imra_ship.h"
 #include "import/ps_disc.h"
-#include "base/scratch.h"
 #include "support/scratch_child.h"
 #include "support/temp_dir.h"
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <regex>
 
+#include "base/utf8_text.h"
 #include "fixtures/arcade_zips.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
 #include "online/replay_file.h"
-#include "base/utf8_text.h"
 #include "support/game_wait.h"
 
 namespace {

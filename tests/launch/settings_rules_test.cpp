@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/game_art.h"
 #include "base/preferences.h"
 #include "base/vocabularies.h"
+#include "shell/game_art.h"
 #include "support/temp_dir.h"
 
 namespace {

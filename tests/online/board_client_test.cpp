@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "base/process.h"
 #include "fixtures/boards.h"
 #include "online/board_cache.h"
-#include "base/process.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "online/transfer.h"
 #include "base/preferences.h"
-#include "base/utf8_text.h"
 #include "base/process.h"
 #include "base/scratch.h"
+#include "base/utf8_text.h"
+#include "online/transfer.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/scratch_child.h"

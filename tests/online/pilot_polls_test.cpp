@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "base/preferences.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
 #include "online/pilot_device.h"
-#include "base/preferences.h"
 #include "support/online_standin.h"
 
 namespace {

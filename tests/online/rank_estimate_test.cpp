@@ -7,18 +7,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "fixtures/replays.h"
 #include "online/service_address.h"
 #include "online/transfer.h"
-#include "base/utf8_text.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "fixtures/replays.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
-#include "base/utf8_text.h"
 
 namespace {
 

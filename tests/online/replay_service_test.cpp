@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/scratch.h"
 #include "fixtures/replays.h"
 #include "online/service_address.h"
-#include "base/scratch.h"
 #include "support/online_standin.h"
 #include "support/temp_dir.h"
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <thread>
 
+#include "base/utf8_text.h"
 #include "fixtures/replays.h"
 #include "fixtures/saturn_disc.h"
 #include "launch/standin_harness.h"
 #include "online/service_address.h"
-#include "base/utf8_text.h"
 #include "shell/wizard.h"
 #include "support/drawn_text.h"
 #include "support/online_standin.h"

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "base/scratch.h"
+#include "base/utf8_text.h"
+#include "base/version.h"
 #include "import/file_sync.h"
 #include "online/score_profile.h"
 #include "online/score_queue.h"
 #include "online/service_address.h"
-#include "base/scratch.h"
-#include "base/utf8_text.h"
 #include "support/curl_stand_in.h"
 #include "support/online_standin.h"
 #include "support/recording_commit.h"
 #include "support/scratch_child.h"
 #include "tables/test/online_seams.h"
-#include "base/version.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/types.h"
 #include "fixtures/saturn_disc.h"
 #include "online/score_card.h"
-#include "base/types.h"
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 #include "support/temp_dir.h"

@@ -9,9 +9,9 @@
 #include <thread>
 #include <utility>
 
-#include "shell/launcher_look.h"
 #include "base/platform.h"
 #include "base/types.h"
+#include "shell/launcher_look.h"
 #include "shell/wizard.h"
 #include "support/process_environment.h"
 

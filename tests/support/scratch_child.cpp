@@ -3,8 +3,8 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "fixtures/saturn_disc.h"
 #include "base/preferences.h"
+#include "fixtures/saturn_disc.h"
 #include "shell/wizard.h"
 
 namespace testing_support {

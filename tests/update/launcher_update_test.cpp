@@ -2,8 +2,8 @@
 // installation's stand-in upgrade script doing the hand-off.
 #include "update/launcher_update.h"
 
-#include <gtest/gtest.h>
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>

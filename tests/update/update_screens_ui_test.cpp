@@ -7,8 +7,8 @@
 #include "shell/wizard.h"
 #include "support/page_harness.h"
 #include "support/temp_dir.h"
-#include "update/launcher_update.h"
 #include "tests/fixtures/saturn_disc.h"
+#include "update/launcher_update.h"
 #include "update/update_screens.h"
 
 namespace {

@@ -48,6 +48,11 @@
 #include <memory>
 #include <string>
 
+#include "base/preferences.h"
+#include "base/process.h"
+#include "base/scratch.h"
+#include "base/settings_reset.h"
+#include "base/utf8_text.h"
 #include "fixtures/ps_disc.h"
 #include "fixtures/saturn_disc.h"
 #include "import/file_sync.h"
@@ -58,11 +63,6 @@
 #include "online/replay_file.h"
 #include "online/replay_service.h"
 #include "online/score_upload.h"
-#include "base/preferences.h"
-#include "base/process.h"
-#include "base/scratch.h"
-#include "base/settings_reset.h"
-#include "base/utf8_text.h"
 #include "update/launcher_update.h"
 
 namespace fs = std::filesystem;
