@@ -33,11 +33,7 @@ void hover_text(const char* text) { item_tooltip(text, ImGuiHoveredFlags_AllowWh
 // the header; this one shows it through the kit's placement, like every other
 // tooltip, and keeps the toolkit's right-click "Copy Link".
 void website_link(const char* label, const char* url) {
-    if (ImGui::TextLink(label)) {
-        const ImGuiPlatformIO& platform = ImGui::GetPlatformIO();
-        if (platform.Platform_OpenInShellFn != nullptr)
-            platform.Platform_OpenInShellFn(ImGui::GetCurrentContext(), url);
-    }
+    if (ImGui::TextLink(label)) SDL_OpenURL(url);
     item_tooltip(url);
     if (ImGui::BeginPopupContextItem()) {
         if (ImGui::MenuItem("Copy Link")) ImGui::SetClipboardText(url);
