@@ -4,6 +4,7 @@
 #include <imgui_impl_sdl3.h>
 #include <imgui_impl_sdlrenderer3.h>
 
+#include <cstring>
 #include <optional>
 
 #include "shell/drawing_kit.h"
@@ -41,8 +42,23 @@ void stop_toolkit() {
     ImGui::DestroyContext();
 }
 
+namespace {
+
+// The video drivers on which the toolkit's SDL back end reads the global
+// pointer in every frame (its own list, matched the way it matches it).
+bool back_end_reads_global_pointer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    for (const char* name : {"windows", "cocoa", "x11", "DIVE", "VMAN"}) {
+        if (std::strncmp(driver, name, std::strlen(name)) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 FrameLoop::FrameLoop(SDL_Window* main_window, SDL_Renderer* main_renderer)
-    : window(main_window), renderer(main_renderer) {
+    : window(main_window), renderer(main_renderer), global_pointer(back_end_reads_global_pointer()) {
     last_display = window_display();
     apply_fit(last_display, true);
 }
@@ -89,6 +105,28 @@ bool FrameLoop::next_event(SDL_Event& event) {
     return true;
 }
 
+// While the window has the keyboard, the toolkit's back end feeds the pointer
+// on its own in every frame: the global position less the window's, in
+// window pixels, not divided by the interface scale. That position comes
+// after the events' and wins, so at any scale above 1 the toolkit would
+// hover and click whatever lies at a multiple of the real pointer. The same
+// position in render coordinates, fed after the back end's, is the one the
+// toolkit keeps. It is fed while a button is held too (the back end then
+// feeds none), which is the pointer the events give, unclamped.
+void FrameLoop::feed_pointer() {
+    if (!global_pointer || SDL_GetKeyboardFocus() != window) return;
+    float global_x = 0, global_y = 0;
+    int window_x = 0, window_y = 0;
+    SDL_GetGlobalMouseState(&global_x, &global_y);
+    if (!SDL_GetWindowPosition(window, &window_x, &window_y)) return;
+    float x = 0, y = 0;
+    if (!SDL_RenderCoordinatesFromWindow(renderer, global_x - static_cast<float>(window_x),
+                                         global_y - static_cast<float>(window_y), &x, &y)) {
+        return;
+    }
+    ImGui::GetIO().AddMousePosEvent(x, y);
+}
+
 void FrameLoop::allow_navigation(bool on) {
     constexpr ImGuiConfigFlags navigation = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGuiIO& io = ImGui::GetIO();
@@ -104,6 +142,7 @@ void FrameLoop::begin_frame() {
     ImGui_ImplSDLRenderer3_NewFrame();
     ImGui_ImplSDL3_NewFrame();
     fit_check();
+    feed_pointer();
     // The toolkit lays out in units of the interface scale; the renderer scales them back.
     io.DisplaySize.x /= LauncherDpi::scale;
     io.DisplaySize.y /= LauncherDpi::scale;

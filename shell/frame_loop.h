@@ -66,10 +66,13 @@ private:
     Display window_display() const;
     void apply_fit(Display display, bool startup);
     void fit_check();
+    void feed_pointer();
 
     SDL_Window* window;
     SDL_Renderer* renderer;
     Display last_display;
+    // The toolkit's back end feeds the global pointer on this video driver.
+    bool global_pointer;
 };
 
 }  // namespace setup

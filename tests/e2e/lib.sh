@@ -6,8 +6,9 @@ set -euo pipefail
 # number starts at a random place, since other runs on this machine start
 # theirs at the same moments. Without -noreset the server resets whenever its
 # last client leaves, and a launcher started in that moment finds no display.
+# A script that needs a larger screen sets e2e_screen before sourcing this.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${e2e_screen:-1280x1024x24} -noreset" bash "$0" "$@"
 fi
 
 build=${VOSCA_BUILD_DIR:?set by ctest}
