@@ -31,7 +31,7 @@ static_assert(sizeof(std::size_t) == 8, "the embedded sizes are 64-bit words");
 
 namespace assets {
 
-// Inter Regular (TrueType): printable ASCII and · • … ‹ › ← ↑ → ↓ −.
+// Inter Regular (TrueType): printable ASCII and · – ’ • … ‹ › ← ↑ → ↓ −.
 // The interface face, at 19 pixels.
 inline std::span<const unsigned char> inter_regular() noexcept {
     return {vosca_asset_inter_regular, vosca_asset_inter_regular_size};

@@ -71,8 +71,8 @@ struct FaceCase {
 };
 
 const FaceCase face_cases[] = {
-    {"inter_regular", assets::inter_regular, "\x00\x01\x00\x00", 19.0f, u8"AZaz09!~·•…‹›←↑→↓−", u8"Ō日é"},
-    {"inter_semibold", assets::inter_semibold, "\x00\x01\x00\x00", 20.0f, u8"AZaz09!~·•…‹›←↑→↓−", u8"Ō日é"},
+    {"inter_regular", assets::inter_regular, "\x00\x01\x00\x00", 19.0f, u8"AZaz09!~·–’•…‹›←↑→↓−", u8"Ō日é"},
+    {"inter_semibold", assets::inter_semibold, "\x00\x01\x00\x00", 20.0f, u8"AZaz09!~·–’•…‹›←↑→↓−", u8"Ō日é"},
     {"vosca_launcher_accent", assets::vosca_launcher_accent, "\x00\x01\x00\x00", 19.0f, u8"Ō", u8"OAō"},
     {"vosca_launcher_jp", assets::vosca_launcher_jp, "OTTO", 19.0f,
      u8"日本語ゲームの準備ランチャー公式サイト、。（）「」ぁゖァヺｱﾟ！～", u8"한"},
