@@ -76,6 +76,23 @@ bool numbered_after(const std::string& name, const std::string& mark, const std:
 // The safe write's temporary file, "<name>.<number>.new".
 bool safe_write_file(const std::string& name) { return numbered_after(name, ".", ".new"); }
 
+// The safe write's temporary file of a device's grant: the only file the safe
+// write makes in a device folder.
+bool grant_temporary(const std::string& name) {
+    const std::string grant = "authorization.";
+    const std::string tail = ".new";
+    return name.size() > grant.size() + tail.size() && name.starts_with(grant) && name.ends_with(tail) &&
+           digits(name.substr(grant.size(), name.size() - grant.size() - tail.size()));
+}
+
+// Whether the start-up may look inside `place`, a folder under the data
+// folder: only when it is a real folder. A link there leads to a folder the
+// player chose, where nothing is the start-up's to remove.
+bool real_folder(const fs::path& place) {
+    std::error_code error;
+    return fs::symlink_status(place, error).type() == fs::file_type::directory && !error;
+}
+
 void list_scratch(const fs::path& folder, ScratchPlace place, std::vector<std::pair<fs::path, ScratchKind>>& found) {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
@@ -96,10 +113,12 @@ void list_scratch(const fs::path& folder, ScratchPlace place, std::vector<std::p
     }
 }
 
-// The real folders directly inside `folder` (links are not followed: the
-// clean-up stays inside the data folder).
+// The real folders directly inside `folder`, itself a place under the data
+// folder; none when `folder` is a link (links are not followed: the clean-up
+// stays inside the data folder).
 std::vector<fs::path> folders_in(const fs::path& folder) {
     std::vector<fs::path> inside;
+    if (!real_folder(folder)) return inside;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return inside;
@@ -127,7 +146,7 @@ ScratchKind scratch_kind(const std::string& name, ScratchPlace place) {
     case ScratchPlace::ship_image: return digits(name) ? ScratchKind::folder : ScratchKind::none;
     case ScratchPlace::replay_folder:
         return numbered_after(name, ".tmp-", "") ? ScratchKind::folder : ScratchKind::none;
-    case ScratchPlace::pilot_device: return safe_write_file(name) ? ScratchKind::file : ScratchKind::none;
+    case ScratchPlace::pilot_device: return grant_temporary(name) ? ScratchKind::file : ScratchKind::none;
     case ScratchPlace::ps1_ship: return name == ".lock" ? ScratchKind::file : ScratchKind::none;
     }
     return ScratchKind::none;
@@ -138,14 +157,22 @@ void remove_abandoned_scratch(const fs::path& data_folder) {
     // entries.
     std::vector<std::pair<fs::path, ScratchKind>> found;
     list_scratch(data_folder, ScratchPlace::data_folder, found);
-    list_scratch(data_folder / "saturn-imra", ScratchPlace::ship_image, found);
-    list_scratch(data_folder / "ps1-imra", ScratchPlace::ps1_ship, found);
+    // Every place below is entered only when it is a real folder (folders_in
+    // asks the same of its folder and of each it names).
+    for (const auto& [name, place] :
+         {std::pair{"saturn-imra", ScratchPlace::ship_image}, std::pair{"ps1-imra", ScratchPlace::ps1_ship}}) {
+        if (real_folder(data_folder / name)) list_scratch(data_folder / name, place, found);
+    }
     const fs::path library = data_folder / "replays";
     for (const fs::path& folder : folders_in(library)) {
         list_scratch(folder, ScratchPlace::replay_folder, found);
     }
-    for (const fs::path& folder : folders_in(library / "online")) {
-        list_scratch(folder, ScratchPlace::replay_folder, found);
+    // Asked of "replays" first: the status of "replays/online" follows a
+    // linked "replays".
+    if (real_folder(library)) {
+        for (const fs::path& folder : folders_in(library / "online")) {
+            list_scratch(folder, ScratchPlace::replay_folder, found);
+        }
     }
     for (const fs::path& folder : folders_in(data_folder / "pilot-devices")) {
         list_scratch(folder, ScratchPlace::pilot_device, found);

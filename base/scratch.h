@@ -122,12 +122,21 @@ private:
 //     before it removed the file leaves it (the ship files stay);
 //   - in each folder of the replay library ("replays/<name>" and
 //     "replays/online/<id>"), the replay writer's "<name>.tmp-<number>";
-//   - in each device folder "pilot-devices/<name>", the safe write's
-//     "<name>.<number>.new" files (the grant's temporary file);
+//   - in each device folder "pilot-devices/<name>", the grant's safe-write
+//     temporary files "authorization.<number>.new";
 //   - in each score queue "pending-scores/<number>", an entry folder
 //     "<name>-exit-shown" that is empty (an upload killed after deleting
 //     its run, before its folder). Held by no lock: only an empty folder is
 //     removed, and a non-empty one always stays.
+// Each place below the data folder ("saturn-imra", "ps1-imra", "replays",
+// "replays/online", "pilot-devices", "pending-scores", and each folder found
+// in them) is entered only when it is a real folder, never through a link,
+// and a link named like scratch stays: a link leads to a folder of the
+// player's (a library kept on another disk, say), where nothing is the
+// start-up's to remove. The launcher's own work goes on through such a link;
+// what a killed launcher left behind one stays, but for a replay's staging
+// folders, which the next write to that replay removes (online/replay_file.h).
+// The device clean-up (online/pilot_device.h) keeps the same rule.
 // A replay exported outside the data folder stages beside its target, where
 // no start looks: its owner removes that folder, and the next write to the
 // same target removes one a killed writer left (online/replay_file.h).

@@ -153,6 +153,24 @@ bool another_device_named(const fs::path& root, const std::string& code) {
     return named;
 }
 
+// Whether everything in the device folder is the launcher's own: the grant,
+// its safe write's temporary files and a hold's lock file, each a regular
+// file. Anything else was put there by someone else and keeps the folder.
+bool only_device_files(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator entry(folder, error);
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const std::string name = utf8(entry->path().filename());
+        if (name != "authorization" && name != ".lock" &&
+            scratch_kind(name, ScratchPlace::pilot_device) != ScratchKind::file) {
+            return false;
+        }
+        std::error_code status_error;
+        if (entry->symlink_status(status_error).type() != fs::file_type::regular || status_error) return false;
+    }
+    return !error;
+}
+
 }  // namespace
 
 PilotLink start_pilot_device(const fs::path& root) {
@@ -164,6 +182,9 @@ void remove_unlinked_pilot_devices(const fs::path& root) {
     const fs::path devices = root / "pilot-devices";
     std::vector<std::pair<fs::path, std::string>> found;
     std::error_code error;
+    // A "pilot-devices" that is a link leads to a folder of the player's:
+    // nothing there is the start-up's to remove (base/scratch.h).
+    if (fs::symlink_status(devices, error).type() != fs::file_type::directory || error) return;
     for (fs::directory_iterator entry(devices, error), end; !error && entry != end; entry.increment(error)) {
         const std::string code = utf8(entry->path().filename());
         std::error_code status_error;
@@ -181,7 +202,9 @@ void remove_unlinked_pilot_devices(const fs::path& root) {
         if (!lock_left && !another_device_named(root, code)) continue;
         // Asked again once the folder is held: a device start that held it
         // until now has recorded its code before letting go.
-        remove_folder_if_abandoned(folder, [&root, &held = code] { return another_device_named(root, held); });
+        remove_folder_if_abandoned(folder, [&root, &held = code, &folder] {
+            return another_device_named(root, held) && only_device_files(folder);
+        });
     }
 }
 

@@ -106,10 +106,13 @@ PilotLink check_pilot_link(const std::filesystem::path& root, const std::string&
 // only sure sign: when "pilot.ini" is missing, cannot be read or names no
 // device code (a byte-order mark hides its first header from the store, a
 // value is damaged), every folder stays, and the leftover goes at the first
-// start after a later creation has recorded its own code. A folder still held
-// by a running device start stays; a hold's lock file that a killed launcher
-// left in a folder that stays is removed. Run at start-up; failures are
-// ignored.
+// start after a later creation has recorded its own code. A folder goes only
+// when everything in it is the launcher's own (the grant, its safe write's
+// temporary files, a hold's lock file, each a regular file): anything else
+// keeps it whole. A folder still held by a running device start stays; a
+// hold's lock file that a killed launcher left in a folder that stays is
+// removed. A "pilot-devices" that is a link is not entered (base/scratch.h).
+// Run at start-up; failures are ignored.
 void remove_unlinked_pilot_devices(const std::filesystem::path& root);
 
 // --- Readers of the service's replies (pure, for the functions above and their tests) ---

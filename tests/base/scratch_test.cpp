@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/preferences.h"
+#include "base/settings_reset.h"
 #include "import/ps_disc.h"
+#include "online/pilot_device.h"
 #include "online/replay_file.h"
 #include "support/scratch_child.h"
 #include "support/temp_dir.h"
@@ -75,6 +77,9 @@ TEST(Scratch, NamesTheCleanUpLooksAt) {
         {"import-1", ScratchPlace::replay_folder, ScratchKind::none},
         {"authorization.98765.new", ScratchPlace::pilot_device, ScratchKind::file},
         {"authorization", ScratchPlace::pilot_device, ScratchKind::none},
+        {"authorization.new", ScratchPlace::pilot_device, ScratchKind::none},
+        {"notes.1.new", ScratchPlace::pilot_device, ScratchKind::none},
+        {"authorization.x.1.new", ScratchPlace::pilot_device, ScratchKind::none},
         {"import-1", ScratchPlace::pilot_device, ScratchKind::none},
         {".lock", ScratchPlace::ps1_ship, ScratchKind::file},
         {"imra.bin", ScratchPlace::ps1_ship, ScratchKind::none},
@@ -144,6 +149,62 @@ TEST(Scratch, StartRemovesEveryKindAKilledLauncherLeftInItsPlaceAndNoLiveOne) {
     setup::remove_abandoned_scratch(data);
     for (const std::string& name : live_scratch) EXPECT_FALSE(fs::exists(data / name)) << name;
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
+}
+
+// Every entry under `folder` with the content of each file, "name/" for a folder.
+std::vector<std::string> everything_in(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).generic_string();
+        found.push_back(entry.is_directory() ? name + "/" : name + " = " + read_file(entry.path()));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A place under the data folder that is a link leads to a folder of the
+// player's (a library kept on another disk, say): the start-up removes
+// nothing there, however much it looks like the launcher's leftovers, and
+// leaves no lock file behind.
+TEST(Scratch, StartRemovesNothingWhereAPlaceOfTheDataFolderIsALink) {
+    if (!testing_support::symbolic_links_work()) GTEST_SKIP() << "this build has no symbolic links";
+    const std::string pilot_ini = "[pilot]\nid = fedcba9876543210fedcba9876543210\ndevice = ABCD2345\n";
+    const struct {
+        const char* place;
+        std::vector<std::string> files;  // the player's, under the linked folder
+        const char* empty_folder;        // the player's too, or nullptr
+    } cases[] = {
+        {"pilot-devices", {"QQQQ2345/notes.txt"}, nullptr},
+        {"pilot-devices", {"QQQQ2345/authorization"}, nullptr},
+        {"ps1-imra", {".lock", "imra.bin"}, nullptr},
+        {"saturn-imra", {"123/mine.txt"}, nullptr},
+        {"replays", {"r/x.tmp-1/mine.txt"}, nullptr},
+        {"replays/online", {"0123456789abcdef0123456789abcdef/x.tmp-1/mine.txt"}, nullptr},
+        {"pending-scores", {}, "1/a-exit-shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + (c.files.empty() ? "" : " with " + c.files[0]));
+        testing_support::TempDir dir;
+        const fs::path data = dir / "data";
+        const fs::path mine = dir / "mine";
+        fs::create_directories(data);
+        fs::create_directories(mine);
+        write_file(data / "pilot.ini", pilot_ini);
+        for (const std::string& name : c.files) write_file(mine / name, "mine");
+        if (c.empty_folder) fs::create_directories(mine / c.empty_folder);
+        const fs::path link = data / c.place;
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(mine, link);
+        const std::vector<std::string> before = everything_in(mine);
+
+        // The start-up's clean-ups, in the order the launcher runs them.
+        setup::recover_settings_reset(data);
+        setup::remove_abandoned_scratch(data);
+        setup::remove_unlinked_pilot_devices(data);
+
+        EXPECT_EQ(everything_in(mine), before);
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
 }
 
 // Every entry whose name a scratch rule knows, anywhere under the data folder.

@@ -545,6 +545,50 @@ TEST_F(PilotDevice, TheStartRemovesAGrantOnlyWhenPilotIniNamesAnotherDevice) {
     }
 }
 
+// A device folder goes only when all of it is the launcher's own: the grant,
+// its safe write's temporary file and a hold's lock file. Anything else in
+// it is the player's, and keeps the folder and everything in it.
+TEST_F(PilotDevice, TheStartKeepsADeviceFolderHoldingAnythingButTheLaunchersOwn) {
+    const struct {
+        const char* form;
+        std::vector<std::string> beside;  // files beside the grant
+        bool kept;
+    } cases[] = {
+        {"a note", {"notes.txt"}, true},
+        {"a folder", {"photos/a.png"}, true},
+        {"a note named like a safe write", {"notes.1.new"}, true},
+        {"a note and a hold's lock file", {"notes.txt", ".lock"}, true},
+        {"the grant's temporary file and a killed hold's lock file", {"authorization.5.new", ".lock"}, false},
+    };
+    const fs::path device = data / "pilot-devices" / "ABCD2345";
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        testing_support::write_file(data / "pilot.ini", "[pilot]\nid = " + pilot_id + "\ndevice = EFGH6789\n");
+        hold_device("ABCD2345");
+        for (const std::string& name : c.beside) testing_support::write_file(device / name, "x");
+
+        setup::remove_abandoned_scratch(data);
+        setup::remove_unlinked_pilot_devices(data);
+
+        EXPECT_EQ(fs::exists(device), c.kept) << c.form;
+        if (!c.kept || !fs::exists(device)) continue;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(device)) {
+            left.push_back(fs::relative(entry.path(), device).generic_string());
+        }
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {"authorization"};
+        for (const std::string& name : c.beside) {
+            if (name == ".lock") continue;  // a killed hold's goes with the claim
+            expected.push_back(name);
+            if (name.find('/') != std::string::npos) expected.push_back(fs::path(name).parent_path().generic_string());
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected) << c.form;
+    }
+}
+
 // A creation killed while it waits for the service holds its device folder
 // through a lock file there: the next start takes the lock file away once
 // nobody holds it, and the retried creation leaves the grant alone.
