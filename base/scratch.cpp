@@ -88,10 +88,7 @@ bool grant_temporary(const std::string& name) {
 // Whether the start-up may look inside `place`, a folder under the data
 // folder: only when it is a real folder. A link there leads to a folder the
 // player chose, where nothing is the start-up's to remove.
-bool real_folder(const fs::path& place) {
-    std::error_code error;
-    return fs::symlink_status(place, error).type() == fs::file_type::directory && !error;
-}
+bool real_folder(const fs::path& place) { return scratch_entry_type(place) == fs::file_type::directory; }
 
 void list_scratch(const fs::path& folder, ScratchPlace place, std::vector<std::pair<fs::path, ScratchKind>>& found) {
     std::error_code error;
@@ -103,9 +100,7 @@ void list_scratch(const fs::path& folder, ScratchPlace place, std::vector<std::p
         const ScratchKind kind = scratch_kind(std::string(name.begin(), name.end()), place);
         if (kind == ScratchKind::none) continue;
         // Only real folders and files: a link of that name is the player's.
-        std::error_code status_error;
-        const fs::file_type type = entries->symlink_status(status_error).type();
-        if (status_error) continue;
+        const fs::file_type type = scratch_entry_type(entries->path());
         if ((kind == ScratchKind::folder && type == fs::file_type::directory) ||
             (kind == ScratchKind::file && type == fs::file_type::regular)) {
             found.emplace_back(entries->path(), kind);
@@ -124,10 +119,7 @@ std::vector<fs::path> folders_in(const fs::path& folder) {
     if (error) return inside;
     for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
         if (error) break;
-        std::error_code status_error;
-        if (entries->symlink_status(status_error).type() == fs::file_type::directory && !status_error) {
-            inside.push_back(entries->path());
-        }
+        if (real_folder(entries->path())) inside.push_back(entries->path());
     }
     return inside;
 }

@@ -153,6 +153,13 @@ void remove_abandoned_scratch(const std::filesystem::path& data_folder);
 // failures.
 void remove_folder_if_abandoned(const std::filesystem::path& folder, const std::function<bool()>& abandoned);
 
+// The type of the entry `path` itself, never of what it leads to: a link,
+// and on Windows any reparse point (a junction too, which the standard
+// library there follows), is `symlink`. Errors give `not_found` or
+// `unknown`. The clean-ups enter and remove only what this calls a real
+// folder or file, so a place the player linked elsewhere is never theirs.
+std::filesystem::file_type scratch_entry_type(const std::filesystem::path& path);
+
 // The scratch names the clean-up looks at, as a rule of its own for tests.
 // Each place has its own names: a "1234" folder is scratch only in
 // "saturn-imra", a ".tmp-1" folder only beside a library replay, a ".lock"

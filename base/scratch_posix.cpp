@@ -20,6 +20,12 @@ namespace setup {
 
 namespace fs = std::filesystem;
 
+std::filesystem::file_type scratch_entry_type(const fs::path& path) {
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(path, error).type();
+    return error ? fs::file_type::unknown : type;
+}
+
 namespace {
 
 // Whether the open file `fd` is still the one named `path`: a clean-up that

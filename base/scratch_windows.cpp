@@ -20,6 +20,19 @@ namespace setup {
 
 namespace fs = std::filesystem;
 
+std::filesystem::file_type scratch_entry_type(const fs::path& path) {
+    // The standard library here reports what a link leads to; the
+    // attributes tell a link or junction itself.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? fs::file_type::not_found
+                                                                            : fs::file_type::unknown;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return fs::file_type::symlink;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? fs::file_type::directory : fs::file_type::regular;
+}
+
 namespace {
 
 HANDLE as_handle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }

@@ -165,8 +165,7 @@ bool only_device_files(const fs::path& folder) {
             scratch_kind(name, ScratchPlace::pilot_device) != ScratchKind::file) {
             return false;
         }
-        std::error_code status_error;
-        if (entry->symlink_status(status_error).type() != fs::file_type::regular || status_error) return false;
+        if (scratch_entry_type(entry->path()) != fs::file_type::regular) return false;
     }
     return !error;
 }
@@ -184,14 +183,10 @@ void remove_unlinked_pilot_devices(const fs::path& root) {
     std::error_code error;
     // A "pilot-devices" that is a link leads to a folder of the player's:
     // nothing there is the start-up's to remove (base/scratch.h).
-    if (fs::symlink_status(devices, error).type() != fs::file_type::directory || error) return;
+    if (scratch_entry_type(devices) != fs::file_type::directory) return;
     for (fs::directory_iterator entry(devices, error), end; !error && entry != end; entry.increment(error)) {
         const std::string code = utf8(entry->path().filename());
-        std::error_code status_error;
-        if (!valid_device_code(code) || entry->symlink_status(status_error).type() != fs::file_type::directory ||
-            status_error) {
-            continue;
-        }
+        if (!valid_device_code(code) || scratch_entry_type(entry->path()) != fs::file_type::directory) continue;
         found.emplace_back(entry->path(), code);
     }
     for (const auto& [folder, code] : found) {
