@@ -194,11 +194,11 @@ void body_text(std::string_view text, const ImVec4& colour) {
 
 namespace {
 
-// A tooltip waiting for the end of its frame, measured and broken into lines
-// in the font it was shown in.
+// A tooltip waiting for the end of its frame, to be laid out in the font it
+// was shown in.
 struct WaitingTooltip {
-    std::string shown;
-    ImVec2 size;
+    std::string text;
+    float wrap_width = 0;  // > 0: at most this wide
     Box item;
     std::vector<Box> next;  // a held tooltip's next control
     ImFont* font = nullptr;
@@ -259,14 +259,12 @@ namespace {
 // `next` besides the frame's boxes.
 void wait_tooltip(std::string_view text, float wrap_width, const Box& item, std::span<const Box> next) {
     WaitingTooltip tip;
-    tip.shown = joined_lines(text, wrap_width > 0.0f ? wrap_width : FLT_MAX);
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const ImVec2 text_size = ImGui::CalcTextSize(tip.shown.data(), tip.shown.data() + tip.shown.size());
-    tip.size = ImVec2(text_size.x + 2 * (style.WindowPadding.x + style.PopupBorderSize),
-                      text_size.y + 2 * (style.WindowPadding.y + style.PopupBorderSize));
+    tip.text = text;
+    tip.wrap_width = wrap_width;
     tip.item = item;
     tip.next.assign(next.begin(), next.end());
     tip.font = ImGui::GetFont();
+    const ImGuiStyle& style = ImGui::GetStyle();
     tip.font_size = ImGui::GetFontSize() / std::max(style.FontScaleMain * style.FontScaleDpi, FLT_MIN);
     this_frame().waiting.push_back(std::move(tip));
 }
@@ -285,20 +283,37 @@ void item_tooltip(const char* text, ImGuiHoveredFlags flags) {
 void draw_tooltips() {
     TooltipFrame& f = this_frame();
     const ImGuiStyle& style = ImGui::GetStyle();
+    // The toolkit cuts a tooltip that reaches into its safe-area margin. The
+    // viewport is in the toolkit's units, so the room follows the interface
+    // scale.
     const ImGuiViewport* view = ImGui::GetMainViewport();
-    const ImVec2 view_max(view->WorkPos.x + view->WorkSize.x, view->WorkPos.y + view->WorkSize.y);
+    const ImVec2 margin = style.DisplaySafeAreaPadding;
+    const ImVec2 view_min(view->WorkPos.x + margin.x, view->WorkPos.y + margin.y);
+    const ImVec2 view_max(view->WorkPos.x + view->WorkSize.x - margin.x, view->WorkPos.y + view->WorkSize.y - margin.y);
+    // The look's roomy padding, else a framed control's, which leaves a
+    // small window room to keep the controls around the item free.
+    const ImVec2 paddings[] = {style.WindowPadding, style.FramePadding};
     std::vector<Box> keep_free;
     for (const WaitingTooltip& tip : f.waiting) {
         keep_free.assign(tip.next.begin(), tip.next.end());
         keep_free.insert(keep_free.end(), f.shelter.begin(), f.shelter.end());
         const std::vector<Box> neighbours = nearest_neighbours(tip.item, f.controls);
-        ImGui::SetNextWindowPos(tooltip_position(tip.item.min, tip.item.max, tip.size, view->WorkPos, view_max,
-                                                 style.ItemSpacing.y, keep_free, neighbours));
         ImGui::PushFont(tip.font, tip.font_size);
+        const WrappedTextSize text_size = [&tip](float width) {
+            const std::string shown = joined_lines(tip.text, width);
+            return ImGui::CalcTextSize(shown.data(), shown.data() + shown.size());
+        };
+        const TooltipPlan plan =
+            plan_tooltip(text_size, tip.wrap_width, paddings, style.PopupBorderSize, tip.item.min, tip.item.max,
+                         view_min, view_max, style.ItemSpacing.y, keep_free, neighbours);
+        const std::string shown = joined_lines(tip.text, plan.wrap_width);
+        ImGui::SetNextWindowPos(plan.at);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, plan.padding);
         if (ImGui::BeginTooltip()) {
-            ImGui::TextUnformatted(tip.shown.data(), tip.shown.data() + tip.shown.size());
+            ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
             ImGui::EndTooltip();
         }
+        ImGui::PopStyleVar();
         ImGui::PopFont();
     }
     // Drawn once: a second call in the same frame finds nothing left.

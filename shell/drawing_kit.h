@@ -1,10 +1,11 @@
 #pragma once
 // The drawing kit every page uses on top of Dear ImGui: wrapped text in a
-// colour, the page texts of the launcher's language, tooltips placed clear of
-// their item, its neighbours and the tab bar, IDs for outside text, the settings-row label, the radio-button row
-// and a combo box whose tooltip stays quiet after its list closes. The launcher's primary button is
-// `setup::Wizard::button` (it needs the look) and the menu look and pixel-art
-// legends are in shell/menu_art.h.
+// colour, the page texts of the launcher's language, tooltips wrapped to the
+// window and placed clear of their item, its neighbours and the tab bar, IDs
+// for outside text, the settings-row label, the radio-button row and a combo
+// box whose tooltip stays quiet after its list closes. The launcher's primary
+// button is `setup::Wizard::button` (it needs the look) and the menu look and
+// pixel-art legends are in shell/menu_art.h.
 //
 // Contract: interface thread, inside an ImGui frame and window. Every push is
 // popped before the function returns. Texts are drawn unformatted: a label or
@@ -73,6 +74,30 @@ struct Box {
 ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 view_min, ImVec2 view_max, float gap,
                         std::span<const Box> keep_free = {}, std::span<const Box> neighbours = {});
 
+// The size of a tooltip's text with its lines wrapped at `wrap_width`.
+using WrappedTextSize = std::function<ImVec2(float wrap_width)>;
+
+// How a tooltip is drawn and where it goes.
+struct TooltipPlan {
+    ImVec2 padding;  // inside its border, on each side
+    float wrap_width = 0;
+    ImVec2 size;  // the whole tooltip: text, padding and border
+    ImVec2 at;    // its top-left corner
+};
+
+// Lays out a tooltip for the item from `item_min` to `item_max` inside the
+// view from `view_min` to `view_max`. Its lines wrap to the room the view
+// gives (the view's width less the padding and `border` on either side), or
+// at `wanted_wrap` where that is > 0 and narrower, so that the toolkit, which
+// cuts a tooltip wider than the view, never has to; it goes where
+// `tooltip_position` puts it. The `paddings` are tried in turn, the look's
+// first: the first whose tooltip keeps its item, `keep_free` and `neighbours`
+// free is taken; where none does, the first, which `tooltip_position` then
+// keeps off the item and `keep_free` where it can.
+TooltipPlan plan_tooltip(const WrappedTextSize& text_size, float wanted_wrap, std::span<const ImVec2> paddings,
+                         float border, ImVec2 item_min, ImVec2 item_max, ImVec2 view_min, ImVec2 view_max, float gap,
+                         std::span<const Box> keep_free = {}, std::span<const Box> neighbours = {});
+
 // The controls of `controls` that a press of an arrow key or the D-pad goes
 // to from `item`, one at most for each of the four directions, scored as the
 // toolkit's navigation scores them (the nearest box in that quadrant, ties
@@ -102,11 +127,13 @@ void record_control();
 bool tooltip_allowed(ImGuiHoveredFlags flags = 0);
 
 // Shows `text` unformatted as the last item's tooltip, in the font it is
-// called in, placed by `tooltip_position` in the main viewport clear of the
-// boxes of `keep_tooltips_off` and of the item's neighbours among the
-// controls recorded in this frame. It is drawn by `draw_tooltips`, once the
-// frame's later controls are known too. `wrap_width` > 0 wraps it by
-// `wrap_lines`; a "\n" starts a new line either way.
+// called in, laid out by `plan_tooltip` in the main viewport (less the
+// toolkit's safe-area margin) clear of the boxes of `keep_tooltips_off` and
+// of the item's neighbours among the controls recorded in this frame. It is
+// drawn by `draw_tooltips`, once the frame's later controls are known too.
+// Its lines wrap by `wrap_lines` to the room the viewport gives, or at
+// `wrap_width` where that is > 0 and narrower; a "\n" starts a new line
+// either way.
 void show_tooltip(std::string_view text, float wrap_width = 0.0f);
 
 // The last item's tooltip when `tooltip_allowed(flags)`; `text` may be null.

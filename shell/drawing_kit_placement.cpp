@@ -1,6 +1,6 @@
-// The drawing kit's placement rules for tooltips: where a tooltip goes and
-// which controls around its item it keeps free. Pure functions of boxes, so
-// the table tests pin them without a frame.
+// The drawing kit's placement rules for tooltips: how wide a tooltip wraps,
+// where it goes and which controls around its item it keeps free. Pure
+// functions of boxes and sizes, so the table tests pin them without a frame.
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -118,6 +118,34 @@ ImVec2 tooltip_position(ImVec2 item_min, ImVec2 item_max, ImVec2 size, ImVec2 vi
     if (const auto at = first_free_place(item, size, view_min, view_max, gap, keep_free)) return *at;
     const float x = std::max(view_min.x, std::min(item_min.x, view_max.x - size.x));
     return ImVec2(x, std::max(view_min.y, std::min(item_max.y + gap, view_max.y - size.y)));
+}
+
+TooltipPlan plan_tooltip(const WrappedTextSize& text_size, float wanted_wrap, std::span<const ImVec2> paddings,
+                         float border, ImVec2 item_min, ImVec2 item_max, ImVec2 view_min, ImVec2 view_max, float gap,
+                         std::span<const Box> keep_free, std::span<const Box> neighbours) {
+    const auto plan_with = [&](ImVec2 padding) {
+        TooltipPlan plan;
+        plan.padding = padding;
+        const float room = view_max.x - view_min.x - 2.0f * (padding.x + border);
+        plan.wrap_width = std::max(1.0f, wanted_wrap > 0.0f ? std::min(wanted_wrap, room) : room);
+        const ImVec2 text = text_size(plan.wrap_width);
+        plan.size = ImVec2(text.x + 2.0f * (padding.x + border), text.y + 2.0f * (padding.y + border));
+        plan.at = tooltip_position(item_min, item_max, plan.size, view_min, view_max, gap, keep_free, neighbours);
+        return plan;
+    };
+    const auto clear = [&](const TooltipPlan& plan) {
+        const Box tip{plan.at, ImVec2(plan.at.x + plan.size.x, plan.at.y + plan.size.y)};
+        const auto free = [&](const Box& box) { return !overlaps(tip, box); };
+        return free(Box{item_min, item_max}) && std::all_of(keep_free.begin(), keep_free.end(), free) &&
+               std::all_of(neighbours.begin(), neighbours.end(), free);
+    };
+    std::optional<TooltipPlan> first;
+    for (const ImVec2 padding : paddings) {
+        const TooltipPlan plan = plan_with(padding);
+        if (clear(plan)) return plan;
+        if (!first) first = plan;
+    }
+    return first ? *first : plan_with(ImVec2(0.0f, 0.0f));
 }
 
 std::vector<Box> nearest_neighbours(const Box& item, std::span<const Box> controls) {

@@ -3,6 +3,8 @@
 // leaves its item and the controls around it free while there is room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,68 @@ TEST(TooltipPosition, KeepsTheNeighboursFreeWhereTheViewLeavesRoom) {
     EXPECT_FLOAT_EQ(at.x, without.x);
     EXPECT_FLOAT_EQ(at.y, without.y);
     EXPECT_FLOAT_EQ(at.y, 154.0f);
+}
+
+// A tooltip wraps to the room the view gives and fits it whole; where the
+// look's padding leaves no place clear of the controls around its item, a
+// framed control's padding is tried before the rule gives the neighbours up.
+TEST(TooltipPlan, WrapsToTheRoomOfTheViewAndTriesTheSmallerPaddingBeforeCoveringANeighbour) {
+    const ImVec2 paddings[] = {{28, 24}, {14, 8}};
+    const ImVec2 look = paddings[0], framed = paddings[1];
+    // Record Arcade in the smallest window: the header's heading line and the
+    // tab bar above, Record Saturn beside it and Import replay below.
+    const ImVec2 item_min(20, 262), item_max(159, 302);
+    const setup::Box heading{{120, 20}, {300, 100}};
+    const setup::Box tabs{{0, 133}, {560, 211}};
+    const std::vector<setup::Box> around = {{{171, 262}, {306, 302}}, {{20, 347}, {160, 382}}};
+    const std::vector<setup::Box> above_only = {heading, tabs};
+    const std::vector<setup::Box> with_next = {heading, tabs, around[1]};
+    const std::vector<setup::Box> nothing;
+    struct Case {
+        const char* what;
+        float text_width;  // on one line
+        float wanted;
+        ImVec2 view_max;
+        const std::vector<setup::Box>& keep_free;
+        const std::vector<setup::Box>& neighbours;
+        ImVec2 padding;
+        float wrap;
+        ImVec2 at;
+        bool clear;  // of the neighbours too
+    };
+    const Case cases[] = {
+        {"short: one line, above", 100, 0, {400, 300}, nothing, nothing, look, 342, {20, 189}, true},
+        {"too wide: wrapped to the room", 500, 0, {400, 300}, nothing, nothing, look, 342, {0, 170}, true},
+        {"a wanted width within the room", 500, 200, {400, 300}, nothing, nothing, look, 200, {20, 151}, true},
+        {"a wanted width past the room", 500, 1000, {400, 300}, nothing, nothing, look, 342, {0, 170}, true},
+        {"look blocked: framed, past Import", 561, 0, {560, 470}, with_next, around, framed, 530, {0, 386}, true},
+        {"both blocked: look, below the item", 561, 0, {560, 420}, above_only, around, look, 502, {0, 306}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Lines as wide as the wrap allows, 19 high.
+        const setup::WrappedTextSize text_size = [&c](float width) {
+            return ImVec2(std::min(c.text_width, width), 19.0f * std::ceil(c.text_width / width));
+        };
+        const setup::TooltipPlan plan = setup::plan_tooltip(text_size, c.wanted, paddings, 1.0f, item_min, item_max,
+                                                            {0, 0}, c.view_max, 4, c.keep_free, c.neighbours);
+        EXPECT_FLOAT_EQ(plan.padding.x, c.padding.x);
+        EXPECT_FLOAT_EQ(plan.padding.y, c.padding.y);
+        EXPECT_FLOAT_EQ(plan.wrap_width, c.wrap);
+        const ImVec2 text = text_size(c.wrap);
+        EXPECT_FLOAT_EQ(plan.size.x, text.x + 2 * (c.padding.x + 1));
+        EXPECT_FLOAT_EQ(plan.size.y, text.y + 2 * (c.padding.y + 1));
+        EXPECT_FLOAT_EQ(plan.at.x, c.at.x);
+        EXPECT_FLOAT_EQ(plan.at.y, c.at.y);
+        EXPECT_LE(plan.at.x + plan.size.x, c.view_max.x) << "the whole tooltip fits the view's width";
+        const auto covers = [&](const setup::Box& box) {
+            return plan.at.x < box.max.x && plan.at.x + plan.size.x > box.min.x && plan.at.y < box.max.y &&
+                   plan.at.y + plan.size.y > box.min.y;
+        };
+        EXPECT_FALSE(covers({item_min, item_max}));
+        for (const setup::Box& box : c.keep_free) EXPECT_FALSE(covers(box));
+        EXPECT_EQ(std::any_of(c.neighbours.begin(), c.neighbours.end(), covers), !c.clear);
+    }
 }
 
 bool same(const setup::Box& a, const setup::Box& b) {

@@ -6,7 +6,7 @@
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
-#include <imgui_internal.h>  // only to read the glyphs of the toolkit's font pool
+#include <imgui_internal.h>  // only to read the glyphs of the toolkit's font pool and decode UTF-8
 
 #include <algorithm>
 #include <cmath>
@@ -538,6 +538,86 @@ TEST(TooltipUi, ScoringTooltipShowsTheBonusCapWholeInBothLanguages) {
         const auto lines = drawn_lines(tooltip->label.c_str());
         ASSERT_GE(lines.size(), 3u) << "the tooltip is drawn over several lines";
         expect_number_whole(lines, scoring_sentences[japanese ? 1 : 0]);
+    }
+}
+
+// `text` as the interface faces draw it, without the blanks, which draw
+// nothing: a character no face has shows as the fallback glyph.
+std::string as_drawn(std::string_view text) {
+    ImFont* font = ImGui::GetIO().FontDefault != nullptr ? ImGui::GetIO().FontDefault : ImGui::GetIO().Fonts->Fonts[0];
+    std::string out;
+    for (const char* s = text.data(); s < text.data() + text.size();) {
+        unsigned int c = 0;
+        s += ImTextCharFromUtf8(&c, s, text.data() + text.size());
+        if (c == ' ') continue;
+        out += to_utf8(font->IsGlyphInFont(static_cast<ImWchar>(c)) ? c : font->FallbackChar);
+    }
+    return out;
+}
+
+// Moves the keyboard cursor down the page, then up, until it rests on
+// `label`; at least one step, so the cursor is the keyboard's (the launcher
+// may have put its focus there already).
+bool walk_to(PageHarness& ui, const char* label) {
+    const auto on = [&] {
+        const auto item = ui.find(label);
+        return item && item->focused;
+    };
+    ui.press(SDLK_DOWN);
+    for (const SDL_Keycode key : {SDLK_DOWN, SDLK_UP}) {
+        for (int step = 0; step < 40 && !on(); ++step) ui.press(key);
+    }
+    return on();
+}
+
+// At the launcher's smallest window and at 640x480 the long help of the
+// Replays and HUD pages wraps to the room the window gives: the tooltip lies
+// inside the window and draws its whole text, and it still leaves its item,
+// the controls around it and the tabs free.
+TEST(TooltipUi, LongTooltipsWrapInsideTheSmallestWindowsAndLeaveTheWayClear) {
+    const char* record = "Starts a fresh game with separate scores. Quit the game to finish recording.";
+    const struct {
+        setup::Page page;
+        const char* walk_to;  // where the keys go first
+        SDL_Keycode then;     // a last step to the control, or none
+        const char* label;
+        const char* help;
+    } cases[] = {
+        {setup::Page::replays, "Record Arcade", SDLK_UNKNOWN, "Record Arcade", record},
+        {setup::Page::replays, "Record Arcade", SDLK_RIGHT, "Record Saturn", record},
+        {setup::Page::hud, "Show hitboxes", SDLK_UNKNOWN, "Show hitboxes",
+         "Show attack and damage areas. F10 switches this on or off during play."},
+        {setup::Page::hud, "Boss health", SDLK_UNKNOWN, "Boss health",
+         "Gold bars marked BOSS show the main health. Short blue bars show each part\u2019s health."},
+    };
+    for (const ImVec2 size : {ImVec2(560, 470), ImVec2(640, 480)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(static_cast<int>(size.x)) + "x" +
+                         std::to_string(static_cast<int>(size.y)));
+            PageHarness ui(saturn_installed(false));
+            ui.wizard().arcade_installed = true;
+            SDL_SetWindowSize(ui.window(), static_cast<int>(size.x), static_cast<int>(size.y));
+            ui.move_mouse(1.0f, 1.0f);
+            ui.frame(2);
+            ASSERT_EQ(ImGui::GetIO().DisplaySize.x, size.x);
+            ASSERT_EQ(ImGui::GetIO().DisplaySize.y, size.y);
+            ui.wizard().show_page(c.page);
+            ui.frame(2);
+            ASSERT_TRUE(walk_to(ui, c.walk_to)) << ui.describe();
+            if (c.then != SDLK_UNKNOWN) ui.press(c.then);
+            ASSERT_TRUE(focused_item(ui) && focused_item(ui)->has_label(c.label)) << ui.describe();
+
+            const auto tooltip = wait_for_tooltip(ui);
+            ASSERT_TRUE(tooltip) << "the keyboard cursor resting on the control shows its help";
+            EXPECT_GE(tooltip->rect.x, 0.0f);
+            EXPECT_GE(tooltip->rect.y, 0.0f);
+            EXPECT_LE(tooltip->rect.x + tooltip->rect.w, size.x) << "the help ends inside the window";
+            EXPECT_LE(tooltip->rect.y + tooltip->rect.h, size.y) << "the help ends inside the window";
+            std::string drawn;
+            for (const std::string& line : drawn_lines(tooltip->label.c_str())) drawn += line;
+            EXPECT_EQ(drawn, as_drawn(c.help)) << "the whole help is drawn, nothing cut";
+            expect_way_clear(ui, c.label, false);
+        }
     }
 }
 
