@@ -37,15 +37,20 @@ ScratchLock& ScratchLock::operator=(ScratchLock&& other) noexcept {
 
 ScratchLock::~ScratchLock() { release(); }
 
-ScratchFolder::ScratchFolder(const fs::path& parent, const std::function<std::string()>& next_name) {
+ScratchFolder::ScratchFolder(const fs::path& parent, const std::function<std::string()>& next_name,
+                             const ScratchNaming& naming) {
     for (;;) {
         fs::path folder = parent / utf8_path(next_name());
         std::error_code error;
         if (!fs::create_directory(folder, error)) {
             // A file of that name is in the way as much as a folder.
-            if (!error || error == std::errc::file_exists) continue;
+            if (!error || error == std::errc::file_exists) {
+                if (naming.exists) naming.exists(folder);
+                continue;
+            }
             throw fs::filesystem_error("Cannot create a folder", folder, error);
         }
+        if (naming.created) naming.created(folder);
         ScratchLock lock = claim_scratch_folder(folder);
         if (!lock) continue;  // a clean-up took it; its name is given up
         folder_ = std::move(folder);

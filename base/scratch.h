@@ -55,15 +55,30 @@ private:
 // folder under another name. Never throws.
 ScratchLock claim_scratch_folder(const std::filesystem::path& folder);
 
+// What an owner adds to a staging folder's naming; both may stay empty.
+struct ScratchNaming {
+    // Called with a name that exists already, before next_name() is asked
+    // again; it may throw instead, for an owner that gives such a name no
+    // second try. A name a clean-up took is never passed here: that one
+    // always gives way to the next.
+    std::function<void(const std::filesystem::path&)> exists{};
+    // Called right after each folder is created, before the claim: for
+    // tests, the moment in which another launcher's clean-up can take it.
+    // Must not throw.
+    std::function<void(const std::filesystem::path&)> created{};
+};
+
 // A staging folder held for the owner's life and removed with everything in
 // it when the owner lets go of it (destroyed, or remove()).
 class ScratchFolder {
 public:
     // Creates `parent / next_name()` (UTF-8) and claims it, calling next_name() again
     // for each name that exists already or was taken by a clean-up; an
-    // exception from next_name() (no names left) leaves as it is. Any other
-    // failure to create leaves as std::filesystem::filesystem_error.
-    ScratchFolder(const std::filesystem::path& parent, const std::function<std::string()>& next_name);
+    // exception from next_name() (no names left) or from naming.exists
+    // leaves as it is. Any other failure to create leaves as
+    // std::filesystem::filesystem_error.
+    ScratchFolder(const std::filesystem::path& parent, const std::function<std::string()>& next_name,
+                  const ScratchNaming& naming = {});
     ScratchFolder(ScratchFolder&&) noexcept = default;
     ScratchFolder& operator=(ScratchFolder&&) = delete;
     ScratchFolder(const ScratchFolder&) = delete;

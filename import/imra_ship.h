@@ -84,11 +84,14 @@ Bytes build_select(std::span<const unsigned char> donor3, std::span<const unsign
 // given source of staging numbers. The import's files are made durable and
 // moved in through `commit`: each staged file is flushed before any rename,
 // the ship folder and its parent after the renames, all before the return
-// that lets the ship count as installed.
+// that lets the ship count as installed. `staged` is called with each staging
+// folder right after its creation, before the import claims it (a test's
+// look at the moment a clean-up can take it).
 void import(const std::filesystem::path& source, const std::filesystem::path& destination, const ShipTable& table,
             disc::Progress& progress, const std::function<std::uint32_t()>& draw);
 void import(const std::filesystem::path& source, const std::filesystem::path& destination, const ShipTable& table,
-            disc::Progress& progress, const std::function<std::uint32_t()>& draw, const disc::Commit& commit);
+            disc::Progress& progress, const std::function<std::uint32_t()>& draw, const disc::Commit& commit,
+            const std::function<void(const std::filesystem::path&)>& staged = {});
 bool installed(const std::filesystem::path& folder, const ShipTable& table);
 
 }  // namespace detail

@@ -86,7 +86,8 @@ void replace_files(const fs::path& staging, const fs::path& destination, const S
 }  // namespace
 
 void import(const fs::path& source, const fs::path& destination, const ShipTable& table, disc::Progress& progress,
-            const std::function<std::uint32_t()>& draw, const disc::Commit& commit) {
+            const std::function<std::uint32_t()>& draw, const disc::Commit& commit,
+            const std::function<void(const fs::path&)>& staged) {
     Image image(data_track(source));
     check_cancel(progress);
 
@@ -101,17 +102,18 @@ void import(const fs::path& source, const fs::path& destination, const ShipTable
 
     const fs::path parent = destination.parent_path();
     if (!parent.empty()) fs::create_directories(parent);
-    // One try: a name that exists already (or that a clean-up took) is not
-    // drawn again. The folder is held while the import runs, so a launcher
-    // starting meanwhile leaves it, and it goes on every way out, success
-    // included; one a killed launcher left goes at the next start.
-    const std::string folder_name = "ps1-import-" + std::to_string(draw());
-    bool named = false;
-    setup::ScratchFolder held(parent, [&] {
-        if (named) throw std::runtime_error("Please retry the PS1 import.");
-        named = true;
-        return folder_name;
-    });
+    // A name that exists already ends the import: the player is asked to
+    // retry. A folder that a starting launcher's clean-up took between its
+    // creation and the claim gives way to a new number instead, as every
+    // other staging folder does: that race is nothing the player did, and a
+    // failure for it would only make them start the import again. The
+    // folder is held while the import runs, so a launcher starting meanwhile
+    // leaves it, and it goes on every way out, success included; one a
+    // killed launcher left goes at the next start.
+    setup::ScratchFolder held(
+        parent, [&] { return "ps1-import-" + std::to_string(draw()); },
+        {.exists = [](const fs::path&) { throw std::runtime_error("Please retry the PS1 import."); },
+         .created = staged});
     const fs::path staging = held.path();
 
     for (std::size_t i = 0; i < files.size(); ++i) write_ship_file(staging / file_names[i], files[i]);

@@ -152,6 +152,32 @@ TEST(PsDiscImport, CancelAndStagingRefusalsLeaveTheShipFolderUntouched) {
     EXPECT_EQ(read_file(destination / "imra.bin"), "old ship");
 }
 
+// A launcher starting between the staging folder's creation and its claim
+// removes the unclaimed folder as a leftover: the import stages under the
+// next number instead, as every other staging folder does.
+TEST(PsDiscImport, AStagingFolderAStartTookBeforeTheClaimGivesWayToTheNextNumber) {
+    TempDir dir;
+    write_file(dir / "game.iso", fixtures::ps_iso());
+    const fs::path data = dir / "data";
+    const fs::path destination = data / "ps1-imra";
+    std::uint32_t next = 20;
+    std::vector<std::string> staged;
+    disc::Progress progress;
+    ps_disc::detail::import(
+        dir / "game.iso", destination, ps_disc::ship_table, progress, [&next] { return next++; }, disc::system_commit(),
+        [&](const fs::path& folder) {
+            staged.push_back(folder.filename().string());
+            if (staged.size() > 1) return;
+            setup::remove_abandoned_scratch(data);  // another launcher's start
+            EXPECT_FALSE(fs::exists(folder)) << "the start left the unclaimed folder";
+        });
+    EXPECT_EQ(staged, (std::vector<std::string>{"ps1-import-20", "ps1-import-21"}));
+    EXPECT_EQ(progress.step.load(), 3);
+    EXPECT_TRUE(ps_disc::installed(destination));
+    EXPECT_EQ(left_in(destination, "").size(), 3u);
+    EXPECT_TRUE(left_in(data, "ps1-import-").empty());
+}
+
 TEST(PsDiscImport, WrongDiscsAndTheUnfilledTableAreRefused) {
     TempDir dir;
     struct Case {
