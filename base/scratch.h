@@ -89,6 +89,12 @@ public:
     // Removes the folder now, ignoring failures (a later start's clean-up
     // takes what stays).
     void remove() noexcept;
+    // Writes `mark` into the folder's ".lock" file through the held claim,
+    // so that a later look at a leftover can tell this owner's lock file
+    // from a file of that name someone else made. For folders outside the
+    // data folder, which only the owner's next run looks at. False when the
+    // write fails.
+    bool mark_lock(const std::string& mark) noexcept;
     // Lets go of the folder without removing it. Put a ".keep" file in it
     // first when the player is told to look inside, or when another program
     // goes on using it (the upgrade script): the clean-up of leftovers passes
@@ -154,7 +160,8 @@ private:
 // The device clean-up (online/pilot_device.h) keeps the same rule.
 // A replay exported outside the data folder stages beside its target, where
 // no start looks: its owner removes that folder, and the next write to the
-// same target removes one a killed writer left (online/replay_file.h).
+// same target removes one a killed writer left, known by the mark the writer
+// put in its lock file (online/replay_file.h).
 // Recover an interrupted settings reset before (it reads its folder).
 // Failures are ignored: what cannot be removed now stays for the next start.
 void remove_abandoned_scratch(const std::filesystem::path& data_folder);

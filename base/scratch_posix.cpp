@@ -88,6 +88,10 @@ ScratchLock claim_scratch_folder(const fs::path& folder) {
     return ScratchLock(fd);
 }
 
+bool ScratchFolder::mark_lock(const std::string& mark) noexcept {
+    return lock_ && write_all(static_cast<int>(lock_.native()), mark);
+}
+
 ScratchFile::ScratchFile(const fs::path& target, const char* error_sentence) {
     // O_EXCL: we never write into a file (or through a link) that someone
     // else put at that name. Owner-only from the first byte, because the same

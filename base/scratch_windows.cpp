@@ -77,6 +77,12 @@ ScratchLock claim_scratch_folder(const fs::path& folder) {
     return ScratchLock(as_value(handle));
 }
 
+bool ScratchFolder::mark_lock(const std::string& mark) noexcept {
+    // Through the claim's own handle: it shares nothing, so no other open
+    // of the file, ours included, could write it.
+    return lock_ && write_all(as_handle(lock_.native()), mark);
+}
+
 ScratchFile::ScratchFile(const fs::path& target, const char* error_sentence) {
     // CREATE_NEW fails when the name exists, so we never write into a file
     // that someone else put there. The handle shares only deletion, which

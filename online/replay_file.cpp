@@ -3,8 +3,10 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/scratch.h"
@@ -175,35 +177,81 @@ std::filesystem::path staging_folder(const std::filesystem::path& path, int n) {
     return folder;
 }
 
-// Whether `folder` holds nothing but what a staging folder of write() holds:
-// beside a target outside the data folder, a folder of that name may be the
-// player's own.
-bool only_staging_files(const std::filesystem::path& folder) {
+// What the writer puts in its staging folder's lock file right after its
+// claim. A player's folder of a staging name may hold a ".lock" of its own,
+// empty or not; only this exact text says that one of our writers made it.
+constexpr std::string_view staging_mark = "This folder stages a replay export of the Vosca Kelpa launcher.\n";
+
+// The first bytes of `file`, at most `count`; nullopt when it cannot be read.
+std::optional<std::string> first_bytes(const std::filesystem::path& file, std::size_t count) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// Whether `file` holds the writer's mark and nothing else.
+bool marked_by_writer(const std::filesystem::path& file) {
+    return first_bytes(file, staging_mark.size() + 1) == staging_mark;
+}
+
+// Whether `file` may be a recording the writer wrote: every encode() begins
+// with the magic and a version of 1 to 6, and a kill leaves any prefix of it,
+// the empty file included. Past the version the bytes depend on a tape that
+// the writer does not check, so no more can be asked of a cut-short one.
+bool written_by_writer(const std::filesystem::path& file) {
+    const std::optional<std::string> start = first_bytes(file, 5);
+    if (!start) return false;
+    if (std::string_view("VKRP").substr(0, start->size()) != std::string_view(*start).substr(0, 4)) return false;
+    return start->size() < 5 || ((*start)[4] >= 1 && (*start)[4] <= 6);
+}
+
+// Whether `folder` holds what a killed writer leaves in its staging folder
+// and nothing else: its lock file and perhaps the recording it was writing,
+// both regular files. The lock file's mark is not read here: while a claim
+// holds the file, Windows lets no other open of it read.
+bool holds_only_writer_files(const std::filesystem::path& folder) {
+    bool lock = false;
     std::error_code error;
     std::filesystem::directory_iterator entry(folder, error);
     for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
         const std::filesystem::path name = entry->path().filename();
-        if (name != ".lock" && name != "recording") return false;
         std::error_code status_error;
         if (entry->symlink_status(status_error).type() != std::filesystem::file_type::regular || status_error) {
             return false;
         }
+        if (name == ".lock") {
+            lock = true;
+        } else if (name != "recording" || !written_by_writer(entry->path())) {
+            return false;
+        }
     }
-    return !error;
+    return !error && lock;
 }
 
 // Removes the staging folders of `path` that a killed writer left: no start
 // looks beside an export outside the data folder, and each one left would
-// take one of the target's names for good. Only folders no writer holds.
+// take one of the target's names for good. The target's folder is the
+// player's, and a folder of a staging name there may be the player's own:
+// only one whose lock file carries the writer's mark, that no writer holds,
+// and that holds nothing but the writer's files goes. Any other stays, and
+// its name is taken.
 void remove_abandoned_staging(const std::filesystem::path& path) {
     for (int n = 0; n <= last_staging; ++n) {
         const std::filesystem::path folder = staging_folder(path, n);
+        const std::filesystem::path lock = folder / ".lock";
         std::error_code error;
         if (std::filesystem::symlink_status(folder, error).type() != std::filesystem::file_type::directory ||
-            !only_staging_files(folder)) {
+            !holds_only_writer_files(folder) || !marked_by_writer(lock)) {
             continue;
         }
-        setup::remove_folder_if_abandoned(folder, [&folder] { return only_staging_files(folder); });
+        // Asked again under the claim, in case the folder changed meanwhile.
+        // A claim takes the lock file with it when the folder stays, so only
+        // a folder whose lock file the writer marked is ever claimed here.
+        setup::remove_folder_if_abandoned(folder, [&folder] { return holds_only_writer_files(folder); });
     }
 }
 
@@ -217,10 +265,13 @@ void write(const std::filesystem::path& path, const Tape& tape, const Commit& co
     // locked while it lives, so a launcher starting meanwhile leaves it, and
     // it goes on every way out of this call, the rename's failure included.
     int n = 0;
-    const setup::ScratchFolder staging(path.parent_path(), [&] {
+    setup::ScratchFolder staging(path.parent_path(), [&] {
         if (n > last_staging) fail("Cannot stage the replay export.");
         return setup::utf8(staging_folder(path, n++).filename());
     });
+    // Marked before anything else goes in: a kill from here on leaves a
+    // folder the next write to this target knows as its own.
+    if (!staging.mark_lock(std::string(staging_mark))) fail("Cannot save the replay. Check available space.");
     const auto recording = staging.path() / "recording";
     {
         std::ofstream out(recording, std::ios::binary | std::ios::trunc);

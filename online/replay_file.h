@@ -58,9 +58,11 @@ std::vector<std::uint8_t> encode(const Tape& tape);
 // std::filesystem::filesystem_error.
 // The staging folder is held (base/scratch.h) while it lives; one beside a
 // library replay that a killed launcher left is removed at the next start,
-// and before staging, a write removes those of its own target that no
-// writer holds and that hold nothing but a staging folder's files (an
-// export stages outside the data folder, where no start looks).
+// and before staging, a write removes those of its own target that a killed
+// writer left (an export stages outside the data folder, where no start
+// looks): held by no writer, with the writer's marked lock file and nothing
+// else but perhaps the start of a recording. Any other folder of a staging
+// name, the player's own, stays and its name is taken.
 // The recording is flushed before the rename and the target's folder after.
 void write(const std::filesystem::path& path, const Tape& tape);
 

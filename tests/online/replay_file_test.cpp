@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,8 +259,8 @@ std::vector<std::string> names_in(const fs::path& folder) {
 
 // An export killed at the rename that publishes it leaves its staging folder
 // beside the player's file, where no start looks. The next export of that
-// name removes every staging folder of its name that no writer holds and
-// that holds nothing but a staging folder's files, so its names never run out.
+// name removes every staging folder of its name that a killed writer left
+// and no writer holds, so its names never run out.
 TEST_F(ReplayFile, AnExportKilledAtItsRenameLeavesNothingAfterTheNextExport) {
     const fs::path exports = dir / "Desktop";
     fs::create_directories(exports);
@@ -287,6 +288,130 @@ TEST_F(ReplayFile, AnExportKilledAtItsRenameLeavesNothingAfterTheNextExport) {
     EXPECT_EQ(names_in(exports),
               (std::vector<std::string>{"other.vkr.tmp-0", "run.vkr", "run.vkr.tmp-100", "run.vkr.tmp-7"}));
     EXPECT_EQ(testing_support::read_file(exports / "run.vkr.tmp-7" / "notes.txt"), "mine");
+}
+
+// What is under `folder`, each entry by its path inside: a folder, a link and
+// where it points (not followed), or a file and its bytes.
+std::map<std::string, std::string> tree_of(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).generic_string();
+        if (entry.is_symlink()) {
+            tree[name] = "link to " + fs::read_symlink(entry.path()).generic_string();
+        } else if (entry.is_directory()) {
+            tree[name] = "folder";
+        } else {
+            tree[name] = "file " + testing_support::read_file(entry.path());
+        }
+    }
+    return tree;
+}
+
+// Beside an export lies a folder the player chose: a folder there of a
+// staging name goes only when a killed export of ours left it, known by the
+// mark its writer puts in its lock file. Everything else stays as it was,
+// and the export takes the next name.
+TEST_F(ReplayFile, AnExportRemovesOnlyTheStagingFolderAKilledExportLeft) {
+    // The killed writer's own files, as it leaves them at the rename.
+    const fs::path killed = dir / "killed";
+    fs::create_directories(killed);
+    {
+        testing_support::ScratchChild exporter("export", killed, dir / "export.txt");
+        ASSERT_EQ(exporter.wait_ready(), std::vector<std::string>{"run.vkr.tmp-0"});
+        ASSERT_TRUE(exporter.kill());
+    }
+    const std::string lock = testing_support::read_file(killed / "run.vkr.tmp-0" / ".lock");
+    const std::string recording = testing_support::read_file(killed / "run.vkr.tmp-0" / "recording");
+    ASSERT_GT(recording.size(), 5u);
+
+    enum Kind { file, folder, link };
+    struct Entry {
+        std::string path;   // inside the target's folder
+        std::string bytes;  // a file's bytes, or where a link points
+        Kind kind = file;
+    };
+    const std::string s = "x.vkr.tmp-0/";
+    const struct {
+        const char* what;
+        std::vector<Entry> entries;
+        bool removed;
+        bool links = false;
+    } cases[] = {
+        {"killed at the rename", {{s + ".lock", lock}, {s + "recording", recording}}, true},
+        {"killed before the recording, or after the rename", {{s + ".lock", lock}}, true},
+        {"killed as the recording began", {{s + ".lock", lock}, {s + "recording", ""}}, true},
+        {"killed inside the magic", {{s + ".lock", lock}, {s + "recording", "VK"}}, true},
+        {"killed after the version", {{s + ".lock", lock}, {s + "recording", recording.substr(0, 5)}}, true},
+        {"killed before the last byte",
+         {{s + ".lock", lock}, {s + "recording", recording.substr(0, recording.size() - 1)}},
+         true},
+        {"empty", {{"x.vkr.tmp-0", "", folder}}, false},
+        {"the player's recording", {{s + "recording", "my own take\n"}}, false},
+        {"the player's empty .lock", {{s + ".lock", ""}}, false},
+        {"the player's .lock with text", {{s + ".lock", "mine"}}, false},
+        {"the player's recording and .lock", {{s + ".lock", ""}, {s + "recording", "my own take\n"}}, false},
+        {"the player's .lock beside a whole replay", {{s + ".lock", ""}, {s + "recording", recording}}, false},
+        {"the writer's lock beside the player's recording",
+         {{s + ".lock", lock}, {s + "recording", "my own take\n"}},
+         false},
+        {"a recording of no version written", {{s + ".lock", lock}, {s + "recording", "VKRP\x07"}}, false},
+        {"the writer's files and a nested folder",
+         {{s + ".lock", lock}, {s + "recording", recording}, {s + "takes/recording", recording}},
+         false},
+        {"a lock with a line more", {{s + ".lock", lock + "\n"}}, false},
+        {"a link to a folder of the writer's files",
+         {{"elsewhere/.lock", lock}, {"elsewhere/recording", recording}, {"x.vkr.tmp-0", "elsewhere", link}},
+         false,
+         true},
+        {"a link to the writer's lock",
+         {{"elsewhere/.lock", lock}, {s + ".lock", "../elsewhere/.lock", link}, {s + "recording", recording}},
+         false,
+         true},
+        {"a link to the player's file as the recording",
+         {{"mine.txt", "my own take\n"}, {s + ".lock", lock}, {s + "recording", "../mine.txt", link}},
+         false,
+         true},
+    };
+    const auto& real = vosca_replay::detail::system_commit();
+    int number = 0;
+    for (const auto& c : cases) {
+        if (c.links && !testing_support::symbolic_links_work()) continue;
+        const fs::path exports = dir / ("exports-" + std::to_string(++number));
+        fs::create_directories(exports);
+        for (const Entry& e : c.entries) {
+            fs::create_directories((exports / e.path).parent_path());
+            if (e.kind == folder) {
+                fs::create_directories(exports / e.path);
+            } else if (e.kind == link) {
+                fs::create_symlink(e.bytes, exports / e.path);
+            } else {
+                testing_support::write_file(exports / e.path, e.bytes);
+            }
+        }
+        std::map<std::string, std::string> expected = tree_of(exports);
+        if (c.removed)
+            std::erase_if(expected, [](const auto& entry) { return entry.first.starts_with("x.vkr.tmp-0"); });
+        expected["x.vkr"] = "file " + recording;
+
+        std::string staged_in;
+        vosca_replay::detail::Commit commit = real;
+        commit.move = [&](const fs::path& from, const fs::path& to) {
+            staged_in = from.parent_path().filename().string();
+            real.move(from, to);
+        };
+        vosca_replay::detail::write(exports / "x.vkr", {.arcade = true, .duration = 600}, commit);
+        EXPECT_EQ(staged_in, c.removed ? "x.vkr.tmp-0" : "x.vkr.tmp-1") << c.what;
+        EXPECT_EQ(tree_of(exports), expected) << c.what;
+    }
+}
+
+TEST_F(ReplayFile, EmptyFoldersOfEveryStagingNameLeaveTheExportNoName) {
+    for (int n = 0; n <= 100; ++n) fs::create_directory(dir / ("x.vkr.tmp-" + std::to_string(n)));
+    EXPECT_EQ(
+        testing_support::failure_of([&] { vosca_replay::write(dir / "x.vkr", {.arcade = true, .duration = 60}); }),
+        "Cannot stage the replay export.");
+    EXPECT_FALSE(fs::exists(dir / "x.vkr"));
+    for (int n = 0; n <= 100; ++n) EXPECT_TRUE(fs::is_directory(dir / ("x.vkr.tmp-" + std::to_string(n)))) << n;
 }
 
 TEST_F(ReplayFile, AFailedRenameLeavesTheTargetAndRemovesTheStaging) {
