@@ -219,10 +219,7 @@ bool holds_only_writer_files(const std::filesystem::path& folder) {
     std::filesystem::directory_iterator entry(folder, error);
     for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
         const std::filesystem::path name = entry->path().filename();
-        std::error_code status_error;
-        if (entry->symlink_status(status_error).type() != std::filesystem::file_type::regular || status_error) {
-            return false;
-        }
+        if (setup::scratch_entry_type(entry->path()) != std::filesystem::file_type::regular) return false;
         if (name == ".lock") {
             lock = true;
         } else if (name != "recording" || !written_by_writer(entry->path())) {
@@ -243,8 +240,7 @@ void remove_abandoned_staging(const std::filesystem::path& path) {
     for (int n = 0; n <= last_staging; ++n) {
         const std::filesystem::path folder = staging_folder(path, n);
         const std::filesystem::path lock = folder / ".lock";
-        std::error_code error;
-        if (std::filesystem::symlink_status(folder, error).type() != std::filesystem::file_type::directory ||
+        if (setup::scratch_entry_type(folder) != std::filesystem::file_type::directory ||
             !holds_only_writer_files(folder) || !marked_by_writer(lock)) {
             continue;
         }
