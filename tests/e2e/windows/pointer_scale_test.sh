@@ -4,18 +4,8 @@
 # the window focused and the real pointer resting before each look and
 # click. The Windows video driver is one on which the toolkit's back end
 # feeds the global pointer in every frame, in window pixels.
-set -euo pipefail
-
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 2560x1600x24 -noreset" bash "$0" "$@"
-fi
-
-build=${VOSCA_BUILD_DIR:?set by ctest}
-source_dir=${VOSCA_SOURCE_DIR:?set by ctest}
-dlls=${VOSCA_WINDOWS_DLLS:?set by ctest}
-title="Vosca Kelpa Ostrevan Edition"
-shots="$build/screenshots"
-mkdir -p "$shots"
+e2e_screen=2560x1600x24
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 
 # A prefix of its own, so that no other test runs at this scale; booted
@@ -23,29 +13,12 @@ work=$(mktemp -d)
 export WINEPREFIX="$build/wine-dpi-144"
 export WINEDEBUG=-all
 export XDG_DATA_HOME="$work/data"
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 "$source_dir/scripts/wine-run.sh" "$WINEPREFIX" "$dlls" reg add 'HKCU\Control Panel\Desktop' \
   /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 || true
 "$wineserver" -k 2>/dev/null || true
-trap 'kill $(jobs -p) 2>/dev/null || true; "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; "$wineserver" -k 2>/dev/null || true; rm -rf "$work" "$log"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/log" ] && { echo "launcher output:" >&2; cat "$work/log" >&2; }
-  exit 1
-}
-
-"$source_dir/scripts/wine-run.sh" "$WINEPREFIX" "$dlls" "$build/install/vosca-kelpa-launcher.exe" >"$work/log" 2>&1 &
-pid=$!
-win=""
-for _ in $(seq 600); do
-  win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the launcher ended before its window appeared"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window titled \"$title\" appeared"
+start_launcher "$WINEPREFIX"
 size=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ { print $2 }')
 [ "$size" = 1440x990 ] || fail "the window is $size, not the start size at 150 % (1440x990)"
 sleep 2
@@ -88,19 +61,5 @@ import -window "$win" "$shots/windows-pointer-leaderboards.png"
 [ "$(apart_in "$shots/windows-pointer-rest.png" "$shots/windows-pointer-leaderboards.png" "448 42 25 235")" -gt 1000 ] ||
   fail "a click on the Leaderboards tab did not open it"
 
-# As in the smoke start, Alt+F4 reaches the window after a click into it.
-rest_on 700 520
-xdotool click 1
-sleep 0.5
-xdotool key --clearmodifiers alt+F4
-code=timeout
-for _ in $(seq 300); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    code=0
-    wait "$pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
-[ "$code" = 0 ] || fail "the launcher ended with $code after Alt+F4, expected 0"
+close_launcher $((700 * 3 / 2)) $((520 * 3 / 2))
 echo "windows pointer at 150 %: all checks passed"
