@@ -197,8 +197,8 @@ void remove_unlinked_pilot_devices(const fs::path& root) {
         if (!lock_left && !another_device_named(root, code)) continue;
         // Asked again once the folder is held: a device start that held it
         // until now has recorded its code before letting go.
-        remove_folder_if_abandoned(folder, [&root, &held = code, &folder] {
-            return another_device_named(root, held) && only_device_files(folder);
+        remove_folder_if_abandoned(folder, [&root, &held = code, &device = folder] {
+            return another_device_named(root, held) && only_device_files(device);
         });
     }
 }
