@@ -76,6 +76,14 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   # the Windows tests and the smoke start run under Wine
   wine64
+  # Wine's preloader reserves the low addresses a Windows process needs before
+  # the Linux loader places anything. Without it the kernel puts the brk heap
+  # of the loader (fixed at 0x7d000000) anywhere in the next gigabyte, now and
+  # then over 0x7ffe0000, the page of the Windows shared user data: the new
+  # process then ends in its start-up ("failed to map the shared user data")
+  # and its parent's CreateProcess fails with "Internal error", about once in
+  # a few thousand program starts.
+  wine64-preloader
 )
 if [ "$windows" = 1 ]; then packages+=("${windows_packages[@]}"); fi
 
